@@ -1,0 +1,66 @@
+// mouse_ring.h -- the ring of 65,536 mouse records that the event loop fills and the game takes from.
+//
+// Filled by the main thread, read by the game thread; every member is one indivisible step
+// with respect to the other thread.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace platform {
+
+constexpr std::uint32_t leftButtonBit = 1u << 0;
+constexpr std::uint32_t middleButtonBit = 1u << 1;
+constexpr std::uint32_t rightButtonBit = 1u << 2;
+
+// One moment of the pointer, in window pixels, with the buttons held then.
+struct MouseRecord {
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+    std::uint32_t buttons = 0;
+};
+
+inline bool operator==(const MouseRecord& a, const MouseRecord& b)
+{
+    return a.x == b.x && a.y == b.y && a.buttons == b.buttons;
+}
+
+class MouseRing {
+public:
+    static constexpr std::size_t capacity = 65536;
+
+    // The ring starts with one record, current and newest at once.
+    explicit MouseRing(MouseRecord initial = {});
+
+    // Event loop: the pointer moved; buttons as the window system reports them.
+    void appendMoved(std::int16_t x, std::int16_t y, std::uint32_t buttons);
+    // Event loop: a button went down; the newest record's buttons plus its bit.
+    void appendPressed(std::int16_t x, std::int16_t y, std::uint32_t buttonBit);
+    // Event loop: a button came up; the newest record's buttons less its bit.
+    void appendReleased(std::int16_t x, std::int16_t y, std::uint32_t buttonBit);
+    // Display mode change: one record at the pointer with the newest record's buttons,
+    // made both current and newest; everything waiting is dropped.
+    void reset(std::int16_t x, std::int16_t y);
+
+    // Game: makes the oldest waiting record current; false when none waits.
+    bool take();
+    // Game: the current record, read whole.
+    MouseRecord current() const;
+    // True when at least one record waits behind the current one.
+    bool hasWaiting() const;
+    // How many records wait behind the current one.
+    std::size_t waitingCount() const;
+    // The newest record.
+    MouseRecord newest() const;
+
+private:
+    void append(MouseRecord record); // caller holds the lock
+
+    mutable std::mutex lock_;
+    std::vector<MouseRecord> slots_;
+    std::uint16_t current_ = 0; // positions wrap at 65,536 on their own
+    std::uint16_t newest_ = 0;
+};
+
+} // namespace platform

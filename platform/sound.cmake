@@ -1,0 +1,2 @@
+# The sound stream on SDL_mixer.
+target_sources(platform_sdl PRIVATE)

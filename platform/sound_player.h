@@ -1,0 +1,34 @@
+// sound_player.h -- the one sound stream: each new file ends the one before.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace platform {
+
+// The exit status of a program whose audio output cannot be opened.
+constexpr int audioFailureStatus = 10001;
+
+class SoundPlayer {
+public:
+    // openFailed runs when the audio output cannot be opened at the first play; the platform
+    // uses it to end the program with audioFailureStatus. It is not expected to return.
+    explicit SoundPlayer(std::function<void()> openFailed);
+    ~SoundPlayer();
+    SoundPlayer(const SoundPlayer&) = delete;
+    SoundPlayer& operator=(const SoundPlayer&) = delete;
+
+    // Game thread, never blocks: opens the output on first use (22050 Hz, signed 16-bit, stereo,
+    // 1024 frames), releases the sound held (stopping it), then streams the file once at volume 128.
+    // A file that does not open leaves nothing playing, silently.
+    void play(const std::string& path);
+    // End of the program: releases the sound and closes the output.
+    void close();
+
+private:
+    std::function<void()> openFailed_;
+    void* music_ = nullptr; // Mix_Music*, kept out of this header
+    bool open_ = false;
+};
+
+} // namespace platform
