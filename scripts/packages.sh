@@ -1,0 +1,29 @@
+# packages.sh -- the Debian packages the game and its tests need, and a way to get the missing ones.
+# Sourced by play and test.
+
+# To build and run the game.
+QUAVER_BUILD_PACKAGES="build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev
+  libjpeg-dev zlib1g-dev console-setup-linux"
+
+# To run every test as well: a virtual X server and its tools, the test framework, packaging checks.
+QUAVER_TEST_PACKAGES="$QUAVER_BUILD_PACKAGES libgtest-dev xvfb xauth xdotool x11-utils libx11-dev imagemagick
+  strace desktop-file-utils appstream lintian dpkg-dev file"
+
+# need_packages PKG...: installs what is missing (as root), or prints the line to run and fails.
+need_packages() {
+  local missing=()
+  local pkg
+  for pkg in "$@"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  else
+    echo "Missing Debian packages. Run:"
+    echo "  sudo apt-get install ${missing[*]}"
+    return 1
+  fi
+}
