@@ -10,7 +10,8 @@ namespace platform {
 
 class ImageStore {
 public:
-    // Keeps the image and gives it a new handle, -2 for the first, then -3, -4 ...
+    // Keeps the image and gives it a new handle, -2 for the first, then -3, -4 ...; a handle is never
+    // given twice, so once they run out (after 2^31 - 2 pictures) it keeps nothing and gives -1.
     ImageHandle add(Image image);
     // The image of a live handle, or nullptr.
     Image* find(ImageHandle handle);
@@ -22,6 +23,7 @@ public:
 private:
     std::map<ImageHandle, Image> images_;
     ImageHandle next_ = -2;
+    bool exhausted_ = false;
 };
 
 } // namespace platform

@@ -1,0 +1,156 @@
+// picture_file.cpp -- reading a picture file and decoding it with SDL_image into a 0xAARRGGBB image.
+//
+// The file is read whole, its header is checked for a sane size, and only then does a decoder see
+// it: a broken or hostile file gives nothing back, never a crash or an enormous allocation.
+#include "picture_file.h"
+
+#include "picture_header.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// Far beyond any picture the game uses, and beyond the largest file a picture of the size limit needs.
+constexpr off_t maxPictureFileBytes = off_t(256) * 1024 * 1024;
+
+std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path)
+{
+    // Non-blocking so that a path naming a pipe cannot hang the game; regular files ignore the flag.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<std::vector<std::uint8_t>> result;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= maxPictureFileBytes) {
+        std::vector<std::uint8_t> bytes(std::size_t(info.st_size));
+        std::size_t got = 0;
+        bool failed = false;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                failed = n < 0;
+                break;
+            }
+            got += std::size_t(n);
+        }
+        if (!failed) {
+            bytes.resize(got); // a file that shrank while being read is decoded as it was found
+            result = std::move(bytes);
+        }
+    }
+    ::close(fd);
+    return result;
+}
+
+SDL_Surface* decode(PictureFormat format, SDL_RWops* source)
+{
+    switch (format) {
+    case PictureFormat::jpeg: return IMG_LoadJPG_RW(source);
+    case PictureFormat::png: return IMG_LoadPNG_RW(source);
+    case PictureFormat::gif: return IMG_LoadGIF_RW(source);
+    case PictureFormat::bmp: return IMG_LoadBMP_RW(source);
+    case PictureFormat::pnm: return IMG_LoadPNM_RW(source);
+    }
+    return nullptr;
+}
+
+Uint32 rawPixel(const Uint8* p, int bytesPerPixel)
+{
+    switch (bytesPerPixel) {
+    case 1: return *p;
+    case 2: {
+        Uint16 v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    case 3:
+        if (SDL_BYTEORDER == SDL_LIL_ENDIAN)
+            return Uint32(p[0]) | Uint32(p[1]) << 8 | Uint32(p[2]) << 16;
+        return Uint32(p[2]) | Uint32(p[1]) << 8 | Uint32(p[0]) << 16;
+    default: {
+        Uint32 v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    }
+}
+
+Pixel argb(Uint8 a, Uint8 r, Uint8 g, Uint8 b)
+{
+    return Pixel(a) << 24 | Pixel(r) << 16 | Pixel(g) << 8 | Pixel(b);
+}
+
+// Any surface the decoders make, paletted or not, into 0xAARRGGBB. A picture without an alpha
+// channel comes out opaque; a colour-keyed one (a GIF's transparent colour) gets alpha 0 there.
+std::optional<Image> toImage(SDL_Surface* surface)
+{
+    const SDL_PixelFormat* format = surface->format;
+    const int bytesPerPixel = format->BytesPerPixel;
+    if (bytesPerPixel < 1 || bytesPerPixel > 4 || (bytesPerPixel == 1 && !format->palette))
+        return std::nullopt;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
+        return std::nullopt;
+    const bool keyed = (surface->flags & SDL_SRCCOLORKEY) != 0;
+    Image image(surface->w, surface->h);
+    for (int y = 0; y < surface->h; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(surface->pixels) + std::size_t(y) * surface->pitch;
+        for (int x = 0; x < surface->w; ++x) {
+            const Uint32 value = rawPixel(row + std::size_t(x) * std::size_t(bytesPerPixel), bytesPerPixel);
+            Uint8 r = 0, g = 0, b = 0, a = SDL_ALPHA_OPAQUE;
+            if (format->palette) {
+                // Looked up by hand: an index past a short palette is black, not a read beyond it.
+                if (int(value) < format->palette->ncolors) {
+                    const SDL_Color& c = format->palette->colors[value];
+                    r = c.r, g = c.g, b = c.b;
+                }
+            } else {
+                SDL_GetRGBA(value, const_cast<SDL_PixelFormat*>(format), &r, &g, &b, &a);
+            }
+            if (keyed && value == format->colorkey)
+                a = SDL_ALPHA_TRANSPARENT;
+            image.at(x, y) = argb(a, r, g, b);
+        }
+    }
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    return image;
+}
+
+} // namespace
+
+std::optional<Image> loadPictureFile(const std::string& path)
+{
+    const auto bytes = readWholeFile(path);
+    if (!bytes)
+        return std::nullopt;
+    const auto header = readPictureHeader(bytes->data(), bytes->size());
+    if (!header || !pictureSizeAllowed(header->width, header->height))
+        return std::nullopt;
+    SDL_RWops* source = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
+    if (!source)
+        return std::nullopt;
+    SDL_Surface* surface = decode(header->format, source);
+    SDL_RWclose(source);
+    if (!surface)
+        return std::nullopt;
+    std::optional<Image> image;
+    if (pictureSizeAllowed(surface->w, surface->h))
+        image = toImage(surface);
+    SDL_FreeSurface(surface);
+    return image;
+}
+
+} // namespace platform

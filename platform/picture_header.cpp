@@ -1,0 +1,202 @@
+// picture_header.cpp -- reading the stated size from JPEG, PNG, GIF, BMP and PNM headers.
+#include "picture_header.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+// A bounds-checked view of the file's first bytes; every read past the end fails.
+class Bytes {
+public:
+    Bytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+
+    bool startsWith(const char* magic) const
+    {
+        const std::size_t n = std::strlen(magic);
+        return size_ >= n && std::memcmp(data_, magic, n) == 0;
+    }
+    bool has(std::size_t at, std::size_t count) const { return at <= size_ && count <= size_ - at; }
+    std::uint8_t byte(std::size_t at) const { return data_[at]; }
+    std::int64_t bigEndian(std::size_t at, int count) const
+    {
+        std::int64_t v = 0;
+        for (int i = 0; i < count; ++i)
+            v = (v << 8) | data_[at + std::size_t(i)];
+        return v;
+    }
+    std::int64_t littleEndian(std::size_t at, int count) const
+    {
+        std::int64_t v = 0;
+        for (int i = count - 1; i >= 0; --i)
+            v = (v << 8) | data_[at + std::size_t(i)];
+        return v;
+    }
+    std::size_t size() const { return size_; }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+};
+
+using Header = std::optional<PictureHeader>;
+
+bool isBlank(std::uint8_t c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+Header sized(PictureFormat format, std::int64_t width, std::int64_t height)
+{
+    return PictureHeader{format, width, height};
+}
+
+// Walks the markers up to the first frame header, skipping each segment by its length.
+Header readJpeg(const Bytes& b)
+{
+    std::size_t at = 2;
+    for (;;) {
+        if (!b.has(at, 1) || b.byte(at) != 0xFF)
+            return std::nullopt;
+        while (b.has(at, 1) && b.byte(at) == 0xFF)
+            ++at;
+        if (!b.has(at, 1))
+            return std::nullopt;
+        const std::uint8_t marker = b.byte(at++);
+        const bool standalone = marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);
+        if (standalone)
+            continue;
+        // A second start, the end, scan data or a byte-stuffing zero before any frame: not a picture.
+        if (marker == 0x00 || marker == 0xD8 || marker == 0xD9 || marker == 0xDA)
+            return std::nullopt;
+        if (!b.has(at, 2))
+            return std::nullopt;
+        const std::int64_t length = b.bigEndian(at, 2);
+        if (length < 2)
+            return std::nullopt;
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (length < 8 || !b.has(at, 7))
+                return std::nullopt;
+            return sized(PictureFormat::jpeg, b.bigEndian(at + 5, 2), b.bigEndian(at + 3, 2));
+        }
+        at += std::size_t(length);
+    }
+}
+
+Header readPng(const Bytes& b)
+{
+    if (!b.has(8, 16) || b.bigEndian(8, 4) != 13)
+        return std::nullopt;
+    const char type[4] = {char(b.byte(12)), char(b.byte(13)), char(b.byte(14)), char(b.byte(15))};
+    if (std::memcmp(type, "IHDR", 4) != 0)
+        return std::nullopt;
+    return sized(PictureFormat::png, b.bigEndian(16, 4), b.bigEndian(20, 4));
+}
+
+// The decoder makes a surface of the first image's size; the logical screen must be sane too.
+Header readGif(const Bytes& b)
+{
+    if (!b.has(6, 7))
+        return std::nullopt;
+    const std::int64_t screenW = b.littleEndian(6, 2), screenH = b.littleEndian(8, 2);
+    const std::uint8_t flags = b.byte(10);
+    std::size_t at = 13;
+    if (flags & 0x80)
+        at += std::size_t(3) << ((flags & 0x07) + 1);
+    for (;;) {
+        if (!b.has(at, 1))
+            return std::nullopt;
+        const std::uint8_t introducer = b.byte(at++);
+        if (introducer == 0x2C) {
+            if (!b.has(at, 8))
+                return std::nullopt;
+            const std::int64_t w = b.littleEndian(at + 4, 2), h = b.littleEndian(at + 6, 2);
+            return sized(PictureFormat::gif, std::max(w, screenW), std::max(h, screenH));
+        }
+        if (introducer != 0x21 || !b.has(at, 1))
+            return std::nullopt;
+        ++at; // the extension's label, then its sub-blocks up to an empty one
+        for (;;) {
+            if (!b.has(at, 1))
+                return std::nullopt;
+            const std::size_t blockSize = b.byte(at++);
+            if (blockSize == 0)
+                break;
+            at += blockSize;
+        }
+    }
+}
+
+Header readBmp(const Bytes& b)
+{
+    if (!b.has(14, 4))
+        return std::nullopt;
+    const std::int64_t infoSize = b.littleEndian(14, 4);
+    if (infoSize == 12) {
+        if (!b.has(18, 4))
+            return std::nullopt;
+        return sized(PictureFormat::bmp, b.littleEndian(18, 2), b.littleEndian(20, 2));
+    }
+    if (infoSize < 16 || !b.has(18, 8))
+        return std::nullopt;
+    const std::int64_t width = std::int32_t(std::uint32_t(b.littleEndian(18, 4)));
+    const std::int64_t height = std::int32_t(std::uint32_t(b.littleEndian(22, 4)));
+    // A negative height is a picture stored top row first.
+    return sized(PictureFormat::bmp, width, height < 0 ? -height : height);
+}
+
+// PNM: "P1".."P6", then width and height in decimal, with blanks and # comments between.
+Header readPnm(const Bytes& b)
+{
+    std::size_t at = 2;
+    auto number = [&](std::int64_t& value) {
+        for (;;) {
+            while (b.has(at, 1) && isBlank(b.byte(at)))
+                ++at;
+            if (!b.has(at, 1) || b.byte(at) != '#')
+                break;
+            while (b.has(at, 1) && b.byte(at) != '\n' && b.byte(at) != '\r')
+                ++at;
+        }
+        int digits = 0;
+        value = 0;
+        while (b.has(at, 1) && b.byte(at) >= '0' && b.byte(at) <= '9') {
+            if (++digits > 12)
+                return false;
+            value = value * 10 + (b.byte(at++) - '0');
+        }
+        return digits > 0;
+    };
+    std::int64_t width = 0, height = 0;
+    if (!number(width) || !number(height))
+        return std::nullopt;
+    return sized(PictureFormat::pnm, width, height);
+}
+
+} // namespace
+
+std::optional<PictureHeader> readPictureHeader(const std::uint8_t* bytes, std::size_t size)
+{
+    const Bytes b(bytes, size);
+    if (b.startsWith("\xFF\xD8"))
+        return readJpeg(b);
+    if (b.startsWith("\x89PNG\r\n\x1A\n"))
+        return readPng(b);
+    if (b.startsWith("GIF87a") || b.startsWith("GIF89a"))
+        return readGif(b);
+    if (b.startsWith("BM"))
+        return readBmp(b);
+    if (size >= 2 && b.byte(0) == 'P' && b.byte(1) >= '1' && b.byte(1) <= '6')
+        return readPnm(b);
+    return std::nullopt;
+}
+
+bool pictureSizeAllowed(std::int64_t width, std::int64_t height)
+{
+    return width >= 1 && height >= 1 && width <= maxPictureSide && height <= maxPictureSide
+        && width * height <= maxPicturePixels;
+}
+
+} // namespace platform
