@@ -26,9 +26,15 @@ public:
     void close();
 
 private:
+    // Stops and frees the sound held, if any.
+    void releaseMusic();
+    // Gives back SDL's audio subsystem if this player started it.
+    void releaseAudioSubsystem();
+
     std::function<void()> openFailed_;
     void* music_ = nullptr; // Mix_Music*, kept out of this header
     bool open_ = false;
+    bool startedAudio_ = false;
 };
 
 } // namespace platform

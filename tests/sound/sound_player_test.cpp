@@ -1,0 +1,278 @@
+// sound_player_test.cpp -- the sound stream through SDL's disk audio driver, each session in a child process
+// (SDL_mixer is one per process), the file the driver writes read back afterwards.
+#include "audio_analysis.h"
+#include "sound_player.h"
+#include "wav_file.h"
+
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr int rate = 22050;
+constexpr int channels = 2;
+constexpr int framesPerBuffer = 1024; // the output's buffer: one block of the driver's file
+constexpr int steadyLevel = 8000;
+
+// --- in the child ---
+
+std::atomic<int> buffersMixed{0};
+
+void countBuffer(void*, Uint8*, int) { buffersMixed.fetch_add(1); }
+
+// Sleeps until the mixer has made `count` more buffers; a generous limit only for a driver that stalls.
+void waitForBuffers(int count)
+{
+    const int start = buffersMixed.load();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (buffersMixed.load() - start < count) {
+        if (std::chrono::steady_clock::now() > giveUp)
+            _exit(3);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// Runs the steps against a player on the disk driver at real pace, then closes it and exits 0.
+[[noreturn]] void session(const std::string& output, const std::function<void(platform::SoundPlayer&)>& steps)
+{
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "46", 1);
+    platform::SoundPlayer player([] { _exit(platform::audioFailureStatus); });
+    steps(player);
+    player.close();
+    _exit(0);
+}
+
+// The first play opens the output; from then on the mixer's buffers are counted.
+void playFirst(platform::SoundPlayer& player, const std::string& path)
+{
+    player.play(path);
+    Mix_SetPostMix(countBuffer, nullptr);
+}
+
+// --- in the parent ---
+
+class SoundPlayerDeathTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/quaver-sound-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+        output_ = folder_ + "/output.raw";
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    std::string inFolder(const std::string& name) const { return folder_ + "/" + name; }
+
+    // A sine held at one level, so that the output file shows plainly which sound is playing.
+    std::string steadyTone(const std::string& name, int level, double seconds) const
+    {
+        const int frames = int(seconds * rate);
+        std::vector<std::int16_t> samples;
+        for (int i = 0; i < frames; ++i) {
+            const double ramp = std::min({1.0, i / 100.0, (frames - 1 - i) / 100.0});
+            const auto s = std::int16_t(std::lround(level * ramp * std::sin(2 * 3.14159265358979 * 441 * i / rate)));
+            samples.push_back(s);
+            samples.push_back(s);
+        }
+        const std::string path = inFolder(name);
+        EXPECT_TRUE(tools::writeWav(path, samples, channels, rate));
+        return path;
+    }
+
+    std::string fileWith(const std::string& name, const std::vector<char>& bytes) const
+    {
+        const std::string path = inFolder(name);
+        std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        return path;
+    }
+
+    std::vector<int> outputBlocks() const
+    {
+        return soundtest::blockPeaks(soundtest::readRawSamples(output_), channels, framesPerBuffer);
+    }
+
+    std::string folder_;
+    std::string output_;
+};
+
+TEST_F(SoundPlayerDeathTest, APlayWritesTheNoteToTheOutput)
+{
+    EXPECT_EXIT(session(output_,
+                        [](platform::SoundPlayer& player) {
+                            playFirst(player, "data/c1.wav");
+                            waitForBuffers(12);
+                        }),
+                ::testing::ExitedWithCode(0), "");
+    const std::vector<int> blocks = outputBlocks();
+    ASSERT_GE(blocks.size(), 12u);
+    EXPECT_GT(*std::max_element(blocks.begin(), blocks.end()), 16000) << "the note at about -3 dBFS";
+}
+
+TEST_F(SoundPlayerDeathTest, ASoundPlaysOnceAndThenFallsSilent)
+{
+    const std::string shortTone = steadyTone("short.wav", steadyLevel, 0.2);
+    EXPECT_EXIT(session(output_,
+                        [&](platform::SoundPlayer& player) {
+                            playFirst(player, shortTone);
+                            waitForBuffers(16);
+                        }),
+                ::testing::ExitedWithCode(0), "");
+    const std::vector<int> blocks = outputBlocks();
+    ASSERT_GE(blocks.size(), 16u);
+    const auto sounding = std::count_if(blocks.begin(), blocks.end(), [](int p) { return p != 0; });
+    EXPECT_GE(sounding, 4) << "0.2 s is between four and six buffers";
+    EXPECT_LE(sounding, 6) << "played once, not looped";
+}
+
+// What the output holds once the second play has had time to act.
+enum class Afterwards { firstGoesOn, silence, secondSound };
+
+struct CutCase {
+    const char* name;
+    bool secondPlay;
+    bool secondExists;
+    Afterwards expected;
+};
+
+class SoundPlayerCut : public SoundPlayerDeathTest, public ::testing::WithParamInterface<CutCase> {};
+
+TEST_P(SoundPlayerCut, TheNextPlayEndsTheSoundBefore)
+{
+    const CutCase c = GetParam();
+    const std::string first = steadyTone("first.wav", steadyLevel, 3.0);
+    const std::string second = c.secondExists ? steadyTone("second.wav", 2 * steadyLevel, 3.0) : inFolder("none.wav");
+    EXPECT_EXIT(session(output_,
+                        [&](platform::SoundPlayer& player) {
+                            playFirst(player, first);
+                            waitForBuffers(6);
+                            if (c.secondPlay)
+                                player.play(second);
+                            waitForBuffers(14);
+                        }),
+                ::testing::ExitedWithCode(0), "");
+    const std::vector<int> blocks = outputBlocks();
+    ASSERT_GE(blocks.size(), 20u);
+    const auto at = [](int peak, int level) { return std::abs(peak - level) < level / 10; };
+    // The first sound plays for a while before the second play...
+    const auto onset = std::find_if(blocks.begin(), blocks.end(), [](int p) { return p > steadyLevel / 2; });
+    ASSERT_NE(onset, blocks.end());
+    EXPECT_TRUE(std::all_of(onset + 1, onset + 5, [&](int p) { return at(p, steadyLevel); }));
+    // ... and what follows it shows in the last blocks (the very last may be mixed after the stop at close).
+    for (auto block = blocks.end() - 10; block != blocks.end() - 2; ++block) {
+        SCOPED_TRACE("block " + std::to_string(block - blocks.begin()) + " of " + std::to_string(blocks.size()));
+        switch (c.expected) {
+        case Afterwards::firstGoesOn:
+            EXPECT_TRUE(at(*block, steadyLevel)) << *block;
+            break;
+        case Afterwards::silence:
+            EXPECT_EQ(*block, 0);
+            break;
+        case Afterwards::secondSound:
+            EXPECT_TRUE(at(*block, 2 * steadyLevel)) << *block;
+            break;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plays, SoundPlayerCut,
+    ::testing::Values(CutCase{"NoSecondPlayLetsTheFirstSoundOn", false, false, Afterwards::firstGoesOn},
+                      CutCase{"AMissingFileStillStopsTheSoundBefore", true, false, Afterwards::silence},
+                      CutCase{"ANewFileTakesOverAtOnce", true, true, Afterwards::secondSound}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct BrokenFile {
+    const char* name;
+    std::function<std::vector<char>()> bytes; // nothing: the file is not there at all
+};
+
+std::vector<char> validWavBytes()
+{
+    return soundtest::readBytes("data/c1.wav");
+}
+
+std::vector<char> randomBytes()
+{
+    std::mt19937 random(20240611);
+    std::vector<char> bytes(8192);
+    for (char& b : bytes)
+        b = char(random());
+    return bytes;
+}
+
+// A RIFF header that promises PCM with no channels and no rate.
+std::vector<char> nonsenseFormat()
+{
+    std::vector<char> bytes = validWavBytes();
+    if (bytes.size() > 44) {
+        bytes[22] = bytes[23] = 0; // channels
+        bytes[24] = bytes[25] = bytes[26] = bytes[27] = 0; // rate
+        bytes[28] = bytes[29] = bytes[30] = bytes[31] = 0; // bytes a second
+        bytes[32] = bytes[33] = 0; // bytes a frame
+    }
+    return bytes;
+}
+
+class SoundPlayerBrokenFile : public SoundPlayerDeathTest, public ::testing::WithParamInterface<BrokenFile> {};
+
+TEST_P(SoundPlayerBrokenFile, IsSilentAndHarmless)
+{
+    const BrokenFile& c = GetParam();
+    const std::string path = c.bytes ? fileWith("broken.wav", c.bytes()) : inFolder("missing.wav");
+    EXPECT_EXIT(session(output_,
+                        [&](platform::SoundPlayer& player) {
+                            playFirst(player, path);
+                            waitForBuffers(12);
+                        }),
+                ::testing::ExitedWithCode(0), "");
+    const std::vector<int> blocks = outputBlocks();
+    ASSERT_GE(blocks.size(), 12u);
+    EXPECT_TRUE(std::all_of(blocks.begin(), blocks.end(), [](int p) { return p == 0; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SoundPlayerBrokenFile,
+    ::testing::Values(
+        BrokenFile{"Missing", nullptr}, BrokenFile{"Empty", [] { return std::vector<char>(); }},
+        BrokenFile{"CutInsideTheHeader",
+                   [] {
+                       auto b = validWavBytes();
+                       b.resize(std::min<std::size_t>(b.size(), 30));
+                       return b;
+                   }},
+        BrokenFile{"CutInsideTheSamples", // 0.1 s of the note's 0.9 s
+                   [] {
+                       auto b = validWavBytes();
+                       b.resize(std::min<std::size_t>(b.size(), 44 + rate / 10 * 4));
+                       return b;
+                   }},
+        BrokenFile{"RandomBytes", randomBytes}, BrokenFile{"NoChannelsAndNoRate", nonsenseFormat}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SoundPlayerOpenDeathTest, AnOutputThatCannotOpenEndsTheProgramAtTheFirstPlay)
+{
+    EXPECT_EXIT(
+        {
+            setenv("SDL_AUDIODRIVER", "nonexistent", 1);
+            platform::SoundPlayer player([] { _exit(platform::audioFailureStatus); });
+            player.play("data/c1.wav");
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(platform::audioFailureStatus & 0xFF), "");
+}
+
+} // namespace
