@@ -1,0 +1,42 @@
+// frame.h -- a rectangle of what an X window shows, read back from the server as 0xRRGGBB pixels.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Xlib's connection and window types, named without pulling Xlib's macros into every test.
+struct _XDisplay;
+
+namespace e2e {
+
+using Display = ::_XDisplay;
+using Window = unsigned long;
+
+struct Frame {
+    int left = 0; // where the rectangle lies in its window
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> rgb; // 0xRRGGBB, top row first
+
+    bool holds(int x, int y) const { return x >= left && y >= top && x < left + width && y < top + height; }
+    // The pixel at (x, y) of the window; the rectangle must hold it.
+    std::uint32_t at(int x, int y) const { return rgb[std::size_t(y - top) * std::size_t(width) + std::size_t(x - left)]; }
+};
+
+// Opens a connection whose X errors (a window that vanished, one not yet mapped) are ignored
+// instead of ending the test process. nullptr when the server cannot be reached.
+Display* openDisplay(const std::string& name);
+
+// Reads a rectangle of the window; the rectangle is clipped to the window. An empty frame
+// when the window cannot be read (unmapped, gone).
+Frame grab(Display* display, Window window, int left, int top, int width, int height);
+
+// The whole window.
+Frame grabAll(Display* display, Window window);
+
+// Writes the frame as a binary PPM picture, for a person to look at after a failure.
+bool writePpm(const Frame& frame, const std::string& path);
+
+} // namespace e2e

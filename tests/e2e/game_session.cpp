@@ -1,0 +1,179 @@
+// game_session.cpp -- starting the game on its own X server and playing it from outside.
+#include "game_session.h"
+
+#include "x_tools.h"
+
+#include <X11/Xlib.h>
+
+#include <filesystem>
+#include <thread>
+
+namespace e2e {
+
+std::string buildFolder()
+{
+    return std::filesystem::path(support::builtProgram("quavermimic")).parent_path().string();
+}
+
+std::string anotherKey(const std::string& code)
+{
+    return code == keyZones[0].code ? keyZones[1].code : keyZones[0].code;
+}
+
+namespace {
+
+void setVariable(support::Environment& environment, const std::string& name, const std::string& value)
+{
+    for (auto& entry : environment)
+        if (entry.first == name) {
+            entry.second = value;
+            return;
+        }
+    environment.emplace_back(name, value);
+}
+
+} // namespace
+
+GameSession::GameSession(SessionOptions options)
+    : options_(std::move(options)),
+      programFolder_(options_.programFolder.empty() ? buildFolder() : options_.programFolder),
+      server_(options_.screenWidth, options_.screenHeight)
+{
+    if (temp_.path().empty()) {
+        trouble_ = "no temporary folder";
+        return;
+    }
+    if (!server_.running()) {
+        trouble_ = "Xvfb did not start";
+        return;
+    }
+    std::string why;
+    // The key looks come from the build's pictures, also when the game runs from a copy that lacks some.
+    looks_ = KeyLooks::load(buildFolder() + "/data", &why);
+    if (!looks_) {
+        trouble_ = why;
+        return;
+    }
+    display_ = openDisplay(server_.display());
+    if (!display_) {
+        trouble_ = "cannot connect to " + server_.display();
+        return;
+    }
+    diskAudio_ = temp_.file("audio.raw");
+    support::Environment environment = server_.environment();
+    setVariable(environment, "SDL_AUDIODRIVER", "disk");
+    setVariable(environment, "SDL_DISKAUDIOFILE", diskAudio_);
+    setVariable(environment, "SDL_DISKAUDIODELAY", "46");
+    for (const auto& [name, value] : options_.environment) setVariable(environment, name, value);
+    watch_ = std::make_unique<ScreenWatch>(server_.display(), *looks_, origin());
+    std::vector<std::string> command = options_.wrapper;
+    command.push_back(programFolder_ + "/quavermimic");
+    game_ = std::make_unique<support::Process>(command, environment);
+    if (!game_->started()) trouble_ = "cannot start " + command.front();
+}
+
+GameSession::~GameSession()
+{
+    game_.reset();
+    watch_.reset();
+    if (display_) XCloseDisplay(display_);
+}
+
+Point GameSession::origin() const
+{
+    return {(options_.screenWidth - 640) / 2, (options_.screenHeight - 480) / 2};
+}
+
+Frame GameSession::screen()
+{
+    return grabAll(display_, DefaultRootWindow(display_));
+}
+
+std::string GameSession::waitForScreen(const std::function<std::string(const Frame&)>& check, Clock::duration timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    std::string mismatch;
+    do {
+        mismatch = check(screen());
+        if (mismatch.empty()) return mismatch;
+        std::this_thread::sleep_for(20ms);
+    } while (Clock::now() < deadline);
+    return mismatch;
+}
+
+std::string GameSession::waitForText(int row, int column, const std::string& text, Clock::duration timeout)
+{
+    return waitForScreen([&](const Frame& frame) { return textMismatch(frame, origin(), row, column, text); }, timeout);
+}
+
+std::string GameSession::waitForClearedScreen(const std::vector<Line>& lines, Clock::duration timeout)
+{
+    return waitForScreen([&](const Frame& frame) { return clearedScreenMismatch(frame, origin(), lines); }, timeout);
+}
+
+bool GameSession::clickAt(Point display)
+{
+    // The pointer comes from one pixel below, so a movement always goes ahead of the press, as
+    // with a hand on a mouse, even when the same key is clicked twice.
+    return support::moveMouse(server_.display(), display.x, display.y + 1) &&
+        support::moveMouse(server_.display(), display.x, display.y) && support::click(server_.display(), 1);
+}
+
+bool GameSession::clickKey(const std::string& code)
+{
+    const KeyZone* zone = zoneOf(code);
+    return zone && clickAt(origin() + zoneCentre(*zone));
+}
+
+bool GameSession::playKey(const std::string& code, Clock::duration timeout)
+{
+    watch_->skipToNow();
+    if (!clickKey(code)) return false;
+    return watch_->waitFor(code, timeout) && watch_->waitFor("00", timeout);
+}
+
+bool GameSession::pressKey(const std::string& name)
+{
+    return support::pressKey(server_.display(), name);
+}
+
+std::vector<std::string> GameSession::watchNotes(int count, Clock::duration timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    std::vector<std::string> notes;
+    while (int(notes.size()) < count) {
+        const auto sighting = watch_->waitForKey(deadline - Clock::now());
+        if (!sighting) break;
+        notes.push_back(sighting->shown);
+    }
+    return notes;
+}
+
+std::optional<std::string> GameSession::waitForFirstNote(Clock::duration timeout)
+{
+    const auto notes = watchNotes(1, timeout);
+    if (notes.empty() || !watch_->waitFor("00", 10s)) return std::nullopt;
+    return notes.front();
+}
+
+std::vector<std::string> GameSession::winTurns(int turns)
+{
+    std::vector<std::string> heard;
+    for (int turn = 1; turn <= turns; ++turn) {
+        const auto notes = watchNotes(turn, turn == 1 ? 40s : 20s);
+        if (notes.size() != std::size_t(turn) || !std::equal(heard.begin(), heard.end(), notes.begin()))
+            return notes;
+        heard = notes;
+        if (!watch_->waitFor("00", 10s)) return heard;
+        for (const auto& note : notes)
+            if (!playKey(note)) return heard;
+    }
+    return heard;
+}
+
+Window GameSession::gameWindow()
+{
+    return support::waitForWindow(server_.display(), "Untitled", std::chrono::milliseconds(0)).value_or(0);
+}
+
+} // namespace e2e

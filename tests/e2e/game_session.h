@@ -1,0 +1,97 @@
+// game_session.h -- the real game on a private X server, with a player's eyes and hands on it.
+#pragma once
+
+#include "key_looks.h"
+#include "screen_watch.h"
+#include "text_cells.h"
+
+#include "process.h"
+#include "xvfb.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct SessionOptions {
+    int screenWidth = 640;
+    int screenHeight = 480;
+    // The folder the game is run from (holding quavermimic and data/); the build folder when empty.
+    std::string programFolder;
+    // Set in the game's environment over the session's own (SDL_AUDIODRIVER=disk into the session's folder).
+    support::Environment environment;
+    // Put in front of the program, as {"strace", "-f", "-o", FILE}.
+    std::vector<std::string> wrapper;
+};
+
+class GameSession {
+public:
+    explicit GameSession(SessionOptions options = {});
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    // Empty when the server, the pictures and the game all started; else what failed.
+    const std::string& trouble() const { return trouble_; }
+
+    const std::string& display() const { return server_.display(); }
+    support::Process& game() { return *game_; }
+    ScreenWatch& watch() { return *watch_; }
+    const KeyLooks& looks() const { return *looks_; }
+    const support::TempFolder& folder() const { return temp_; }
+    const std::string& diskAudioFile() const { return diskAudio_; }
+    // Where the screen image's top-left corner lies on the display in full screen.
+    Point origin() const;
+
+    // The whole display as it is now.
+    Frame screen();
+    // Waits until the check of the screen gives the empty text; the last mismatch when it never does.
+    std::string waitForScreen(const std::function<std::string(const Frame&)>& check, Clock::duration timeout = 20s);
+    // Waits until the text stands at its cells.
+    std::string waitForText(int row, int column, const std::string& text, Clock::duration timeout = 20s);
+    // Waits until the screen is black but for these lines.
+    std::string waitForClearedScreen(const std::vector<Line>& lines, Clock::duration timeout = 20s);
+
+    // Moves the pointer to a display point and clicks the left button there.
+    bool clickAt(Point display);
+    // Clicks the middle of a key's zone.
+    bool clickKey(const std::string& code);
+    // Clicks a key and waits until the screen shows it pressed and then released.
+    bool playKey(const std::string& code, Clock::duration timeout = 10s);
+    // Types a key by its X name ("h", "Escape", "alt+Return").
+    bool pressKey(const std::string& name);
+
+    // Waits for `count` notes of a playback and gives their codes (fewer on timeout).
+    std::vector<std::string> watchNotes(int count, Clock::duration timeout = 20s);
+    // Waits for the first note of a playback and the keyboard after it; the note's code.
+    std::optional<std::string> waitForFirstNote(Clock::duration timeout = 40s);
+    // Plays turns from the first on, each repeated back exactly, until `turns` are done; the
+    // song heard so far. Fewer notes when the game stopped playing.
+    std::vector<std::string> winTurns(int turns);
+
+    // The game's window, titled "Untitled" (0 when there is none).
+    Window gameWindow();
+
+private:
+    SessionOptions options_;
+    std::string programFolder_;
+    support::TempFolder temp_;
+    support::Xvfb server_;
+    std::string trouble_;
+    std::optional<KeyLooks> looks_;
+    std::string diskAudio_;
+    std::unique_ptr<support::Process> game_;
+    std::unique_ptr<ScreenWatch> watch_;
+    Display* display_ = nullptr;
+};
+
+// The folder where the build put quavermimic and data/.
+std::string buildFolder();
+
+// A key other than `code`, for a deliberately wrong note.
+std::string anotherKey(const std::string& code);
+
+} // namespace e2e

@@ -1,0 +1,98 @@
+// screen_watch.cpp -- the watcher's reading loop and its timeline.
+#include "screen_watch.h"
+
+#include <X11/Xlib.h>
+
+namespace e2e {
+
+ScreenWatch::ScreenWatch(const std::string& display, const KeyLooks& looks, Point origin, Window window,
+    Clock::duration interval)
+    : looks_(looks), origin_(origin)
+{
+    thread_ = std::thread(&ScreenWatch::run, this, display, window, interval);
+}
+
+ScreenWatch::~ScreenWatch()
+{
+    stop_ = true;
+    thread_.join();
+}
+
+void ScreenWatch::run(std::string displayName, Window window, Clock::duration interval)
+{
+    Display* display = openDisplay(displayName);
+    if (!display) return;
+    if (window == 0) window = DefaultRootWindow(display);
+    std::string candidate = "?"; // no look: the first read starts the timeline
+    Clock::time_point candidateSince;
+    bool confirmed = false;
+    const int stripTop = origin_.y + zoneTop + 1;
+    const int stripHeight = zoneBottom - zoneTop - 1;
+    auto due = Clock::now();
+    while (!stop_) {
+        const auto when = Clock::now();
+        const Frame strip = grab(display, window, 0, stripTop, 1 << 14, stripHeight);
+        seeing_ = strip.width > 0;
+        const std::string shown = looks_.shown(strip, origin_);
+        if (shown != candidate) {
+            candidate = shown;
+            candidateSince = when;
+            confirmed = false;
+        } else if (!confirmed) {
+            confirmed = true;
+            std::lock_guard<std::mutex> guard(lock_);
+            if (sightings_.empty() || sightings_.back().shown != candidate) {
+                sightings_.push_back({candidateSince, candidate});
+                changed_.notify_all();
+            }
+        }
+        due += interval;
+        const auto late = Clock::now();
+        if (due < late) due = late;
+        std::this_thread::sleep_until(due);
+    }
+    XCloseDisplay(display);
+}
+
+std::optional<Sighting> ScreenWatch::next(Clock::duration timeout)
+{
+    std::unique_lock<std::mutex> guard(lock_);
+    if (!changed_.wait_for(guard, timeout, [&] { return taken_ < sightings_.size(); })) return std::nullopt;
+    return sightings_[taken_++];
+}
+
+std::optional<Sighting> ScreenWatch::waitFor(const std::string& shown, Clock::duration timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    while (auto sighting = next(deadline - Clock::now()))
+        if (sighting->shown == shown) return sighting;
+    return std::nullopt;
+}
+
+std::optional<Sighting> ScreenWatch::waitForKey(Clock::duration timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    while (auto sighting = next(deadline - Clock::now()))
+        if (zoneOf(sighting->shown)) return sighting;
+    return std::nullopt;
+}
+
+void ScreenWatch::skipToNow()
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    taken_ = sightings_.size();
+}
+
+std::string ScreenWatch::now() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return sightings_.empty() ? std::string() : sightings_.back().shown;
+}
+
+std::vector<Sighting> ScreenWatch::history() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return sightings_;
+}
+
+} // namespace e2e

@@ -1,0 +1,70 @@
+// screen_watch.h -- a watcher that keeps looking at the screen and notes every change of the key shown.
+//
+// It reads the strip of the key zones from the X server every few milliseconds on a thread of its
+// own (with a connection of its own) and keeps a timeline of what it saw: "00" for the keyboard
+// with no key pressed, a note code for a key pressed, "" for anything else. A look counts once two
+// reads in a row agree, so a refresh caught in the middle of a picture makes no false note; its
+// time is that of the first of them.
+#pragma once
+
+#include "key_looks.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace e2e {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+struct Sighting {
+    Clock::time_point when;
+    std::string shown;
+};
+
+class ScreenWatch {
+public:
+    // Watches `window` (the root when 0) of the display, whose screen image has its top-left corner
+    // at `origin`; reads every `interval`.
+    ScreenWatch(const std::string& display, const KeyLooks& looks, Point origin, Window window = 0,
+        Clock::duration interval = 15ms);
+    ~ScreenWatch();
+    ScreenWatch(const ScreenWatch&) = delete;
+    ScreenWatch& operator=(const ScreenWatch&) = delete;
+
+    // Blocks until the next sighting after those already taken, and takes it; nullopt on timeout.
+    std::optional<Sighting> next(Clock::duration timeout);
+    // Takes sightings until one shows `shown`; nullopt on timeout.
+    std::optional<Sighting> waitFor(const std::string& shown, Clock::duration timeout);
+    // Takes sightings until one shows a key pressed (C1 .. C2); nullopt on timeout.
+    std::optional<Sighting> waitForKey(Clock::duration timeout);
+    // Drops every sighting not yet taken; the next ones are those after now.
+    void skipToNow();
+    // What the screen showed at the newest sighting.
+    std::string now() const;
+    // Every sighting since the watch began, taken or not.
+    std::vector<Sighting> history() const;
+    // False when the window could not be read at the last attempt.
+    bool seeing() const { return seeing_; }
+
+private:
+    void run(std::string display, Window window, Clock::duration interval);
+
+    const KeyLooks& looks_;
+    const Point origin_;
+    mutable std::mutex lock_;
+    std::condition_variable changed_;
+    std::vector<Sighting> sightings_;
+    std::size_t taken_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> seeing_{false};
+    std::thread thread_;
+};
+
+} // namespace e2e
