@@ -33,7 +33,7 @@ echo "built $(basename "$deb")"
 dpkg-deb --field "$deb" Package Section Depends
 
 # lintian: warnings are shown, errors fail.
-lintian --fail-on error --no-tag-display-limit "$deb" || { echo "FAIL: lintian reports errors"; exit 1; }
+lintian --fail-on error --tag-display-limit 0 "$deb" || { echo "FAIL: lintian reports errors"; exit 1; }
 
 if dpkg-query -W -f='${Status}' quavermimic 2>/dev/null | grep -q 'install ok installed'; then
   echo "removing a quavermimic package left installed before this test"

@@ -86,7 +86,7 @@ until_true "$patience" "announcement on row 12" announcement_shown
 keyboard_shown() { shot && above "$(measure mean 40x112+116+343)" 0.6; }
 until_true "$patience" "keyboard picture" keyboard_shown
 
-DISPLAY=$display xdotool key --window "$window" Escape
+DISPLAY=$display xdotool key --window "$window" Escape 2>>"$work/xdotool.log"
 
 # The game is meant to end now, so its ending is awaited here rather than treated as a failure.
 deadline=$((SECONDS + patience))
