@@ -33,23 +33,19 @@ void fillRect(Image& frame, const Rect& r, Pixel colour)
             frame.at(x, y) = colour;
 }
 
-// A raised (or, pressed, a sunken) edge one pixel wide just inside the rectangle.
-void bevel(Image& frame, const Rect& r, bool sunken)
+// A one-pixel edge just inside the rectangle: its top and left in one colour, bottom and right in another.
+void edge(Image& frame, const Rect& r, Pixel topLeft, Pixel bottomRight)
 {
-    const Pixel light = sunken ? shadowGrey : opaqueWhite;
-    const Pixel dark = sunken ? opaqueWhite : shadowGrey;
-    fillRect(frame, {r.x, r.y, r.width, 1}, light);
-    fillRect(frame, {r.x, r.y, 1, r.height}, light);
-    fillRect(frame, {r.x, r.y + r.height - 1, r.width, 1}, dark);
-    fillRect(frame, {r.x + r.width - 1, r.y, 1, r.height}, dark);
+    fillRect(frame, {r.x, r.y, r.width, 1}, topLeft);
+    fillRect(frame, {r.x, r.y, 1, r.height}, topLeft);
+    fillRect(frame, {r.x, r.y + r.height - 1, r.width, 1}, bottomRight);
+    fillRect(frame, {r.x + r.width - 1, r.y, 1, r.height}, bottomRight);
 }
 
-void outline(Image& frame, const Rect& r, Pixel colour)
+// Lit from the top left when raised; pressed, the light comes from the other side.
+void bevel(Image& frame, const Rect& r, bool sunken)
 {
-    fillRect(frame, {r.x, r.y, r.width, 1}, colour);
-    fillRect(frame, {r.x, r.y + r.height - 1, r.width, 1}, colour);
-    fillRect(frame, {r.x, r.y, 1, r.height}, colour);
-    fillRect(frame, {r.x + r.width - 1, r.y, 1, r.height}, colour);
+    edge(frame, r, sunken ? shadowGrey : opaqueWhite, sunken ? opaqueWhite : shadowGrey);
 }
 
 // As many whole glyphs as fit before `right`; a longer text is cut rather than spilling out of the box.
@@ -65,7 +61,7 @@ void paintText(Image& frame, int x, int y, int right, const std::string& text, P
 
 void paintButton(Image& frame, const Rect& r, const std::string& label, bool pressed)
 {
-    outline(frame, r, opaqueBlack);
+    edge(frame, r, opaqueBlack, opaqueBlack);
     const Rect face{r.x + 1, r.y + 1, r.width - 2, r.height - 2};
     fillRect(frame, face, pressed ? pressedGrey : boxGrey);
     bevel(frame, face, pressed);
@@ -106,7 +102,7 @@ void paintErrorDialog(Image& frame, const DialogLayout& layout, const ErrorDialo
 {
     const Rect& box = layout.box;
     fillRect(frame, box, boxGrey);
-    outline(frame, box, opaqueBlack);
+    edge(frame, box, opaqueBlack, opaqueBlack);
     bevel(frame, {box.x + 1, box.y + 1, box.width - 2, box.height - 2}, false);
 
     const Rect title{box.x + 3, box.y + 3, box.width - 6, titleBarHeight};

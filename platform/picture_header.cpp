@@ -52,9 +52,12 @@ Header sized(PictureFormat format, std::int64_t width, std::int64_t height)
     return PictureHeader{format, width, height};
 }
 
-// Walks the markers up to the first frame header, skipping each segment by its length.
+// Walks the segments to the first scan, taking the size from the frame header on the way. The decoder
+// would show a file cut short as a half-grey picture, so one without its end marker after the scan is
+// refused. Inside scan data a 0xFF byte is always followed by 0x00 or a restart marker, never 0xD9.
 Header readJpeg(const Bytes& b)
 {
+    Header frame;
     std::size_t at = 2;
     for (;;) {
         if (!b.has(at, 1) || b.byte(at) != 0xFF)
@@ -67,22 +70,30 @@ Header readJpeg(const Bytes& b)
         const bool standalone = marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);
         if (standalone)
             continue;
-        // A second start, the end, scan data or a byte-stuffing zero before any frame: not a picture.
-        if (marker == 0x00 || marker == 0xD8 || marker == 0xD9 || marker == 0xDA)
+        // A second start, an early end or a byte-stuffing zero among the segments: not a picture.
+        if (marker == 0x00 || marker == 0xD8 || marker == 0xD9)
             return std::nullopt;
+        if (marker == 0xDA)
+            break;
         if (!b.has(at, 2))
             return std::nullopt;
         const std::int64_t length = b.bigEndian(at, 2);
         if (length < 2)
             return std::nullopt;
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame) {
+        const bool isFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (isFrame && !frame) {
             if (length < 8 || !b.has(at, 7))
                 return std::nullopt;
-            return sized(PictureFormat::jpeg, b.bigEndian(at + 5, 2), b.bigEndian(at + 3, 2));
+            frame = sized(PictureFormat::jpeg, b.bigEndian(at + 5, 2), b.bigEndian(at + 3, 2));
         }
         at += std::size_t(length);
     }
+    if (!frame)
+        return std::nullopt;
+    for (; b.has(at, 2); ++at)
+        if (b.byte(at) == 0xFF && b.byte(at + 1) == 0xD9)
+            return frame;
+    return std::nullopt;
 }
 
 Header readPng(const Bytes& b)
@@ -95,7 +106,21 @@ Header readPng(const Bytes& b)
     return sized(PictureFormat::png, b.bigEndian(16, 4), b.bigEndian(20, 4));
 }
 
-// The decoder makes a surface of the first image's size; the logical screen must be sane too.
+// Sub-blocks up to the empty one that ends them; false when the file stops first.
+bool skipSubBlocks(const Bytes& b, std::size_t& at)
+{
+    for (;;) {
+        if (!b.has(at, 1))
+            return false;
+        const std::size_t blockSize = b.byte(at++);
+        if (blockSize == 0)
+            return true;
+        at += blockSize;
+    }
+}
+
+// The decoder makes a surface of the first image's size (the logical screen must be sane too) and
+// shows a file cut short inside that image's data as a picture with a hole, so such a file is refused.
 Header readGif(const Bytes& b)
 {
     if (!b.has(6, 7))
@@ -110,22 +135,24 @@ Header readGif(const Bytes& b)
             return std::nullopt;
         const std::uint8_t introducer = b.byte(at++);
         if (introducer == 0x2C) {
-            if (!b.has(at, 8))
+            if (!b.has(at, 9))
                 return std::nullopt;
             const std::int64_t w = b.littleEndian(at + 4, 2), h = b.littleEndian(at + 6, 2);
+            const std::uint8_t imageFlags = b.byte(at + 8);
+            at += 9;
+            if (imageFlags & 0x80)
+                at += std::size_t(3) << ((imageFlags & 0x07) + 1);
+            ++at; // the smallest code size, then the picture's data
+            if (!skipSubBlocks(b, at))
+                return std::nullopt;
             return sized(PictureFormat::gif, std::max(w, screenW), std::max(h, screenH));
         }
-        if (introducer != 0x21 || !b.has(at, 1))
+        // Anything but an extension before the first image is not a picture we trust.
+        if (introducer != 0x21)
             return std::nullopt;
-        ++at; // the extension's label, then its sub-blocks up to an empty one
-        for (;;) {
-            if (!b.has(at, 1))
-                return std::nullopt;
-            const std::size_t blockSize = b.byte(at++);
-            if (blockSize == 0)
-                break;
-            at += blockSize;
-        }
+        ++at; // the extension's label
+        if (!skipSubBlocks(b, at))
+            return std::nullopt;
     }
 }
 

@@ -1,0 +1,404 @@
+// picture_file_test.cpp -- decoding picture files: good files of several formats, and every kind of bad one.
+#include "picture_file.h"
+
+#include <gtest/gtest.h>
+
+#include <jpeglib.h>
+#include <zlib.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Left half one colour, right half another, so a picture turned round or mirrored is caught.
+constexpr Pixel leftColour = 0xFF2050A0u;
+constexpr Pixel rightColour = 0xFFE0C040u;
+
+Pixel expectedAt(int x, int width)
+{
+    return x < width / 2 ? leftColour : rightColour;
+}
+
+std::uint8_t channel(Pixel p, int shift)
+{
+    return std::uint8_t(p >> shift);
+}
+
+// The two halves, or with `noisy` a speckled picture whose scan data is most of the file.
+Bytes makeJpeg(int width, int height, bool noisy = false)
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 95, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(std::size_t(width) * 3);
+    std::mt19937 random(7);
+    while (info.next_scanline < info.image_height) {
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c)
+                row[std::size_t(x) * 3 + std::size_t(c)] =
+                    noisy ? JSAMPLE(random()) : channel(expectedAt(x, width), 16 - 8 * c);
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    Bytes jpeg(out, out + size);
+    jpeg_destroy_compress(&info);
+    std::free(out);
+    return jpeg;
+}
+
+void put32(Bytes& out, std::uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(std::uint8_t(v >> shift));
+}
+
+void pngChunk(Bytes& out, const char* type, const Bytes& data)
+{
+    put32(out, std::uint32_t(data.size()));
+    Bytes body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    out.insert(out.end(), body.begin(), body.end());
+    put32(out, std::uint32_t(crc32(0, body.data(), uInt(body.size()))));
+}
+
+// An RGBA PNG of the two halves; the pixel at (0, 0) is made half transparent.
+Bytes makePng(int width, int height)
+{
+    Bytes raw;
+    for (int y = 0; y < height; ++y) {
+        raw.push_back(0); // no filter
+        for (int x = 0; x < width; ++x) {
+            const Pixel p = expectedAt(x, width);
+            raw.insert(raw.end(), {channel(p, 16), channel(p, 8), channel(p, 0), std::uint8_t(x == 0 && y == 0 ? 0x80 : 0xFF)});
+        }
+    }
+    uLongf packedSize = compressBound(uLong(raw.size()));
+    Bytes packed(packedSize);
+    compress(packed.data(), &packedSize, raw.data(), uLong(raw.size()));
+    packed.resize(packedSize);
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes header;
+    put32(header, std::uint32_t(width));
+    put32(header, std::uint32_t(height));
+    header.insert(header.end(), {8, 6, 0, 0, 0});
+    pngChunk(png, "IHDR", header);
+    pngChunk(png, "IDAT", packed);
+    pngChunk(png, "IEND", {});
+    return png;
+}
+
+void putLe(Bytes& out, std::uint32_t v, int count)
+{
+    for (int i = 0; i < count; ++i)
+        out.push_back(std::uint8_t(v >> (8 * i)));
+}
+
+// A 24-bit BMP, bottom row first as the format keeps it.
+Bytes makeBmp(int width, int height)
+{
+    const int rowBytes = (width * 3 + 3) / 4 * 4;
+    Bytes bmp = {'B', 'M'};
+    putLe(bmp, std::uint32_t(54 + rowBytes * height), 4);
+    putLe(bmp, 0, 4);
+    putLe(bmp, 54, 4);
+    putLe(bmp, 40, 4);
+    putLe(bmp, std::uint32_t(width), 4);
+    putLe(bmp, std::uint32_t(height), 4);
+    putLe(bmp, 1, 2);
+    putLe(bmp, 24, 2);
+    putLe(bmp, 0, 4);
+    putLe(bmp, std::uint32_t(rowBytes * height), 4);
+    putLe(bmp, 2835, 4);
+    putLe(bmp, 2835, 4);
+    putLe(bmp, 0, 4);
+    putLe(bmp, 0, 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const Pixel p = expectedAt(x, width);
+            bmp.insert(bmp.end(), {channel(p, 0), channel(p, 8), channel(p, 16)});
+        }
+        bmp.resize(bmp.size() + std::size_t(rowBytes - width * 3), 0);
+    }
+    return bmp;
+}
+
+// A GIF of the two halves in a four-colour palette, colour 3 transparent at (0, 0). Its LZW data is
+// written plainly: a clear code after every two pixels keeps every code three bits wide.
+Bytes makeGif(int width, int height)
+{
+    Bytes gif = {'G', 'I', 'F', '8', '9', 'a'};
+    putLe(gif, std::uint32_t(width), 2);
+    putLe(gif, std::uint32_t(height), 2);
+    gif.insert(gif.end(), {0x81, 0, 0});
+    for (Pixel p : {leftColour, rightColour, Pixel(0xFF000000u), Pixel(0xFFFFFFFFu)})
+        gif.insert(gif.end(), {channel(p, 16), channel(p, 8), channel(p, 0)});
+    gif.insert(gif.end(), {0x21, 0xF9, 4, 0x01, 0, 0, 3, 0}); // colour 3 is transparent
+    gif.push_back(0x2C);
+    putLe(gif, 0, 4);
+    putLe(gif, std::uint32_t(width), 2);
+    putLe(gif, std::uint32_t(height), 2);
+    gif.push_back(0);
+    gif.push_back(2); // smallest code size: clear is 4, end is 5
+    Bytes data;
+    std::uint32_t bits = 0;
+    int bitCount = 0;
+    auto code = [&](std::uint32_t c) {
+        bits |= c << bitCount;
+        for (bitCount += 3; bitCount >= 8; bitCount -= 8, bits >>= 8)
+            data.push_back(std::uint8_t(bits));
+    };
+    for (int i = 0; i < width * height; ++i) {
+        if (i % 2 == 0)
+            code(4);
+        const int x = i % width;
+        code(i == 0 ? 3u : x < width / 2 ? 0u : 1u);
+    }
+    code(5);
+    if (bitCount > 0)
+        data.push_back(std::uint8_t(bits));
+    for (std::size_t at = 0; at < data.size(); at += 255) {
+        const std::size_t n = std::min<std::size_t>(255, data.size() - at);
+        gif.push_back(std::uint8_t(n));
+        gif.insert(gif.end(), data.begin() + std::ptrdiff_t(at), data.begin() + std::ptrdiff_t(at + n));
+    }
+    gif.push_back(0);
+    gif.push_back(0x3B);
+    return gif;
+}
+
+Bytes firstPart(Bytes file, double share)
+{
+    file.resize(std::size_t(double(file.size()) * share));
+    return file;
+}
+
+// A JPEG cut halfway through its scan data, past every header the decoder needs.
+Bytes jpegCutInItsScan()
+{
+    Bytes jpeg = makeJpeg(96, 64, true);
+    for (std::size_t i = 2; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) {
+            jpeg.resize((i + jpeg.size()) / 2);
+            return jpeg;
+        }
+    ADD_FAILURE() << "no scan in the JPEG";
+    return jpeg;
+}
+
+Bytes randomBytes(std::size_t count, Bytes start = {})
+{
+    std::mt19937 random(20240521);
+    while (start.size() < count)
+        start.push_back(std::uint8_t(random()));
+    return start;
+}
+
+// A good JPEG whose frame header is rewritten to claim a far larger size than its data holds.
+Bytes jpegClaiming(int width, int height)
+{
+    Bytes jpeg = makeJpeg(64, 64);
+    for (std::size_t i = 2; i + 8 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xC0) {
+            jpeg[i + 5] = std::uint8_t(height >> 8);
+            jpeg[i + 6] = std::uint8_t(height);
+            jpeg[i + 7] = std::uint8_t(width >> 8);
+            jpeg[i + 8] = std::uint8_t(width);
+            return jpeg;
+        }
+    ADD_FAILURE() << "no frame header in the JPEG";
+    return jpeg;
+}
+
+long peakResidentKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+class PictureFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/quaver-pictures-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+    }
+    void TearDown() override
+    {
+        for (const std::string& path : made_)
+            std::remove(path.c_str());
+        rmdir(folder_.c_str());
+    }
+    std::string path(const std::string& name) const { return folder_ + "/" + name; }
+    std::string write(const std::string& name, const Bytes& bytes)
+    {
+        const std::string p = remember(name);
+        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return p;
+    }
+    std::string remember(const std::string& name)
+    {
+        const std::string p = path(name);
+        if (std::find(made_.begin(), made_.end(), p) == made_.end())
+            made_.push_back(p);
+        return p;
+    }
+
+private:
+    std::string folder_;
+    std::vector<std::string> made_;
+};
+
+struct HardInput {
+    const char* what;
+    std::function<Bytes()> contents; // empty: no file is made
+};
+
+TEST_F(PictureFileTest, BadFilesGiveNothingAndCostLittleMemory)
+{
+    const HardInput cases[] = {
+        {"missing", nullptr},
+        {"empty", [] { return Bytes{}; }},
+        {"JPEG cut in its headers", [] { return firstPart(makeJpeg(96, 64), 0.2); }},
+        {"JPEG cut in its scan data", jpegCutInItsScan},
+        {"JPEG without its last two bytes", [] { Bytes j = makeJpeg(96, 64, true); j.resize(j.size() - 2); return j; }},
+        {"truncated PNG", [] { return firstPart(makePng(96, 64), 0.6); }},
+        {"truncated BMP", [] { return firstPart(makeBmp(96, 64), 0.6); }},
+        {"truncated GIF", [] { return firstPart(makeGif(96, 64), 0.6); }},
+        {"random bytes", [] { return randomBytes(5000); }},
+        {"a JPEG start and then random bytes", [] { return randomBytes(5000, {0xFF, 0xD8, 0xFF}); }},
+        {"JPEG whose header claims 65500 x 65500", [] { return jpegClaiming(65500, 65500); }},
+        // Small enough for the decoder to allocate and fill, a third of a gigabyte, were it let through.
+        {"JPEG whose header claims 12000 x 8000", [] { return jpegClaiming(12000, 8000); }},
+        {"JPEG whose header claims 9000 x 16", [] { return jpegClaiming(9000, 16); }},
+        {"a WAV file", [] { return Bytes{'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'}; }},
+    };
+    for (const HardInput& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = c.contents ? write(c.what, c.contents()) : path("missing.jpg");
+        const long before = peakResidentKilobytes();
+        EXPECT_FALSE(loadPictureFile(file).has_value());
+        EXPECT_LT(peakResidentKilobytes() - before, 200L * 1024) << "kilobytes of peak memory grown";
+    }
+}
+
+TEST_F(PictureFileTest, PathsThatAreNotFilesGiveNothing)
+{
+    const std::string folder = remember("a folder");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    EXPECT_FALSE(loadPictureFile(folder).has_value());
+    rmdir(folder.c_str());
+
+    // Opening a pipe for reading would wait for a writer for ever; the game must not hang on one.
+    const std::string pipe = remember("a pipe.jpg");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_FALSE(loadPictureFile(pipe).has_value());
+    EXPECT_FALSE(loadPictureFile("").has_value());
+}
+
+// Good files with a few bytes changed, or cut anywhere: each gives a sane picture or nothing, never a crash.
+TEST_F(PictureFileTest, DamagedFilesNeverCrash)
+{
+    const std::pair<const char*, Bytes> originals[] = {
+        {"JPEG", makeJpeg(40, 24, true)},
+        {"PNG", makePng(40, 24)},
+        {"GIF", makeGif(40, 24)},
+        {"BMP", makeBmp(40, 24)},
+    };
+    std::mt19937 random(99);
+    for (const auto& [what, original] : originals) {
+        SCOPED_TRACE(what);
+        for (int round = 0; round < 150; ++round) {
+            Bytes damaged = original;
+            const int changes = 1 + int(random() % 8);
+            for (int i = 0; i < changes; ++i)
+                damaged[random() % damaged.size()] = std::uint8_t(random());
+            if (round % 3 == 0)
+                damaged.resize(random() % damaged.size());
+            const auto image = loadPictureFile(write("damaged", damaged));
+            if (image) {
+                ASSERT_GT(image->width, 0);
+                ASSERT_GT(image->height, 0);
+                ASSERT_EQ(image->pixels.size(), std::size_t(image->width) * std::size_t(image->height));
+            }
+        }
+    }
+}
+
+struct GoodFile {
+    const char* what;
+    const char* name;
+    std::function<Bytes()> contents;
+    int width, height;
+    int tolerance; // JPEG is lossy
+    bool transparentCorner;
+    Pixel cornerAlpha;
+};
+
+TEST_F(PictureFileTest, GoodFilesDecodeToTheirSizeAndColours)
+{
+    const GoodFile cases[] = {
+        {"JPEG", "small.jpg", [] { return makeJpeg(48, 32); }, 48, 32, 12, false, 0},
+        {"JPEG, the game's size", "_00.jpg", [] { return makeJpeg(640, 480); }, 640, 480, 12, false, 0},
+        {"JPEG of one pixel", "dot.jpg", [] { return makeJpeg(1, 1); }, 1, 1, 12, false, 0},
+        {"PNG with an alpha channel", "alpha.png", [] { return makePng(48, 32); }, 48, 32, 0, true, 0x80},
+        {"BMP", "plain.bmp", [] { return makeBmp(48, 32); }, 48, 32, 0, false, 0},
+        {"BMP with padded rows", "odd.bmp", [] { return makeBmp(7, 300); }, 7, 300, 0, false, 0},
+        {"GIF with a transparent colour", "keyed.gif", [] { return makeGif(48, 32); }, 48, 32, 0, true, 0},
+        {"a PNG named .jpg: the contents decide", "png.jpg", [] { return makePng(16, 8); }, 16, 8, 0, true, 0x80},
+    };
+    for (const GoodFile& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto image = loadPictureFile(write(c.name, c.contents()));
+        ASSERT_TRUE(image.has_value());
+        ASSERT_EQ(image->width, c.width);
+        ASSERT_EQ(image->height, c.height);
+        ASSERT_EQ(image->pixels.size(), std::size_t(c.width) * std::size_t(c.height));
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const Pixel p = image->at(x, y);
+                if (x == 0 && y == 0 && c.transparentCorner) {
+                    EXPECT_EQ(p >> 24, c.cornerAlpha);
+                    continue;
+                }
+                ASSERT_EQ(p >> 24, 0xFFu) << x << "," << y;
+                // Away from the seam between the halves, where JPEG blurs.
+                if (c.tolerance && c.width > 1 && x > c.width / 2 - 8 && x < c.width / 2 + 8)
+                    continue;
+                for (int shift = 0; shift <= 16; shift += 8)
+                    ASSERT_NEAR(channel(p, shift), channel(expectedAt(x, c.width), shift), c.tolerance)
+                        << x << "," << y << " shift " << shift;
+            }
+    }
+}
+
+} // namespace
+} // namespace platform
