@@ -2,11 +2,12 @@
 // and icon pictures that show the keyboard on a tile with transparent surroundings.
 #include "icon_art.h"
 #include "png_file.h"
+#include "process.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -17,26 +18,19 @@ namespace {
 
 class PngFile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char name[] = "/tmp/quaver-icon-test-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir_ = name;
-    }
-    void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-
     // Decodes a PNG with ImageMagick into raw RGBA bytes; empty when it cannot.
     std::vector<std::uint8_t> decodeWithImageMagick(const std::string& png)
     {
-        const std::string raw = dir_ + "/decoded.rgba";
-        const std::string command = "convert '" + png + "' -depth 8 'rgba:" + raw + "' 2>'" + dir_ + "/convert.log'";
-        if (std::system(command.c_str()) != 0)
+        const std::string raw = folder_.file("decoded.rgba");
+        std::remove(raw.c_str());
+        support::Process convert({"convert", png, "-depth", "8", "rgba:" + raw});
+        if (convert.waitForExit(std::chrono::minutes(2)) != 0)
             return {};
         std::ifstream file(raw, std::ios::binary);
         return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     }
 
-    std::string dir_;
+    support::TempFolder folder_;
 };
 
 // Every byte differs from its neighbours, so a swapped channel, a shifted row or a lost alpha shows.
@@ -57,7 +51,7 @@ TEST_F(PngFile, AnIndependentDecoderReadsBackEveryPixelExactly)
     for (const Size& size : sizes) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
         const std::vector<std::uint8_t> pixels = pattern(size.width, size.height);
-        const std::string path = dir_ + "/picture.png";
+        const std::string path = folder_.file("picture.png");
         ASSERT_TRUE(packaging::writePngFile(path, pixels, size.width, size.height));
         EXPECT_EQ(decodeWithImageMagick(path), pixels);
     }
@@ -76,7 +70,7 @@ TEST_F(PngFile, RefusesPixelsThatDoNotFitTheSize)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);
-        const std::string path = dir_ + "/refused.png";
+        const std::string path = folder_.file("refused.png");
         EXPECT_TRUE(packaging::encodePng(std::vector<std::uint8_t>(c.bytes, 1), c.width, c.height).empty());
         EXPECT_FALSE(packaging::writePngFile(path, std::vector<std::uint8_t>(c.bytes, 1), c.width, c.height));
         EXPECT_NE(access(path.c_str(), F_OK), 0) << "a refused picture left a file";
@@ -85,7 +79,7 @@ TEST_F(PngFile, RefusesPixelsThatDoNotFitTheSize)
 
 TEST_F(PngFile, WritingIntoAMissingFolderFails)
 {
-    EXPECT_FALSE(packaging::writePngFile(dir_ + "/no/such/folder/icon.png", pattern(2, 2), 2, 2));
+    EXPECT_FALSE(packaging::writePngFile(folder_.file("no/such/folder/icon.png"), pattern(2, 2), 2, 2));
 }
 
 // The icon at every size the theme gets: a tile across the middle, corners and the bands above and
