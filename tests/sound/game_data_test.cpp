@@ -123,6 +123,8 @@ struct NoteCase {
     double hertz; // C4 up to C5, equal temperament
 };
 
+void PrintTo(const NoteCase& c, std::ostream* out) { *out << c.name; }
+
 class NoteFile : public ::testing::TestWithParam<NoteCase> {};
 
 TEST_P(NoteFile, IsAShortStereoNoteAtItsOwnPitch)

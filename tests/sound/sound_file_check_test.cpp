@@ -74,6 +74,8 @@ struct HeaderCase {
     bool sound;
 };
 
+void PrintTo(const HeaderCase& c, std::ostream* out) { *out << c.name; }
+
 class WavHeader : public ::testing::TestWithParam<HeaderCase> {};
 
 TEST_P(WavHeader, IsJudgedByItsChunks)

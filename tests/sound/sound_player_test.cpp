@@ -148,6 +148,8 @@ struct CutCase {
     Afterwards expected;
 };
 
+void PrintTo(const CutCase& c, std::ostream* out) { *out << c.name; }
+
 class SoundPlayerCut : public SoundPlayerDeathTest, public ::testing::WithParamInterface<CutCase> {};
 
 TEST_P(SoundPlayerCut, TheNextPlayEndsTheSoundBefore)
@@ -171,8 +173,13 @@ TEST_P(SoundPlayerCut, TheNextPlayEndsTheSoundBefore)
     const auto onset = std::find_if(blocks.begin(), blocks.end(), [](int p) { return p > steadyLevel / 2; });
     ASSERT_NE(onset, blocks.end());
     EXPECT_TRUE(std::all_of(onset + 1, onset + 5, [&](int p) { return at(p, steadyLevel); }));
-    // ... and what follows it shows in the last blocks (the very last may be mixed after the stop at close).
-    for (auto block = blocks.end() - 10; block != blocks.end() - 2; ++block) {
+    // ... and what follows it shows in the last blocks, leaving out those mixed after the stop at close.
+    auto end = blocks.end();
+    if (c.expected != Afterwards::silence)
+        while (end != onset && *(end - 1) == 0)
+            --end;
+    ASSERT_GE(end - onset, 18);
+    for (auto block = end - 8; block != end; ++block) {
         SCOPED_TRACE("block " + std::to_string(block - blocks.begin()) + " of " + std::to_string(blocks.size()));
         switch (c.expected) {
         case Afterwards::firstGoesOn:
@@ -226,6 +233,8 @@ std::vector<char> nonsenseFormat()
     }
     return bytes;
 }
+
+void PrintTo(const BrokenFile& c, std::ostream* out) { *out << c.name; }
 
 class SoundPlayerBrokenFile : public SoundPlayerDeathTest, public ::testing::WithParamInterface<BrokenFile> {};
 
