@@ -23,22 +23,30 @@ SoundPlayer::SoundPlayer(std::function<void()> openFailed) : openFailed_(std::mo
 
 SoundPlayer::~SoundPlayer() { close(); }
 
+bool SoundPlayer::openOutput()
+{
+    if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+            return false;
+        startedAudio_ = true;
+    }
+    if (Mix_OpenAudio(outputRate, outputFormat, outputChannels, outputFrames) != 0) {
+        releaseAudioSubsystem();
+        return false;
+    }
+    open_ = true;
+    return true;
+}
+
 void SoundPlayer::play(const std::string& path)
 {
-    if (!open_) {
-        if (!SDL_WasInit(SDL_INIT_AUDIO)) {
-            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-                openFailed_();
-                return;
-            }
-            startedAudio_ = true;
-        }
-        if (Mix_OpenAudio(outputRate, outputFormat, outputChannels, outputFrames) != 0) {
-            releaseAudioSubsystem();
-            openFailed_();
-            return;
-        }
-        open_ = true;
+    std::unique_lock<std::mutex> hold(lock_);
+    if (closed_)
+        return;
+    if (!open_ && !openOutput()) {
+        hold.unlock(); // the callback ends the program, which may close this player on its way out
+        openFailed_();
+        return;
     }
     releaseMusic();
     // A WAV file cut short or with a nonsense header makes the mixer play noise or crash: keep it silent.
@@ -55,6 +63,8 @@ void SoundPlayer::play(const std::string& path)
 
 void SoundPlayer::close()
 {
+    std::lock_guard<std::mutex> hold(lock_);
+    closed_ = true;
     if (!open_)
         return;
     releaseMusic();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 #include <string>
 
 namespace platform {
@@ -22,18 +23,22 @@ public:
     // 1024 frames), releases the sound held (stopping it), then streams the file once at volume 128.
     // A file that does not open leaves nothing playing, silently.
     void play(const std::string& path);
-    // End of the program: releases the sound and closes the output.
+    // End of the program (any thread): releases the sound and closes the output; later plays do nothing.
     void close();
 
 private:
+    // Opens SDL's audio and the mixer's output; false if either cannot be opened.
+    bool openOutput();
     // Stops and frees the sound held, if any.
     void releaseMusic();
     // Gives back SDL's audio subsystem if this player started it.
     void releaseAudioSubsystem();
 
     std::function<void()> openFailed_;
+    std::mutex lock_; // the program's end may close the output while the game thread is starting a note
     void* music_ = nullptr; // Mix_Music*, kept out of this header
     bool open_ = false;
+    bool closed_ = false;
     bool startedAudio_ = false;
 };
 

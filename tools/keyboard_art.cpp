@@ -49,11 +49,11 @@ bool insideRounded(ArtBox b, double r, bool roundTop, bool roundBottom, double u
 {
     if (!inside(b, u, v))
         return false;
-    const bool nearTop = v < b.top + r;
-    const bool nearBottom = v > b.bottom - r;
-    if (!(nearTop && roundTop) && !(nearBottom && roundBottom))
+    const bool inTopCorner = roundTop && v < b.top + r;
+    const bool inBottomCorner = roundBottom && v > b.bottom - r;
+    if (!inTopCorner && !inBottomCorner)
         return true;
-    const double cy = nearTop ? b.top + r : b.bottom - r;
+    const double cy = inTopCorner ? b.top + r : b.bottom - r;
     double cx;
     if (u < b.left + r)
         cx = b.left + r;
