@@ -47,7 +47,11 @@ std::uint32_t eightBits(unsigned long pixel, Channel channel)
 Display* openDisplay(const std::string& name)
 {
     static std::once_flag handlerSet;
-    std::call_once(handlerSet, [] { XSetErrorHandler(ignoreXError); });
+    // The watcher reads on a thread of its own while the test reads and acts on another.
+    std::call_once(handlerSet, [] {
+        XInitThreads();
+        XSetErrorHandler(ignoreXError);
+    });
     return XOpenDisplay(name.c_str());
 }
 

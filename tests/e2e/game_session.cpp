@@ -1,9 +1,8 @@
 // game_session.cpp -- starting the game on its own X server and playing it from outside.
 #include "game_session.h"
 
-#include "x_tools.h"
-
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <filesystem>
 #include <thread>
@@ -37,7 +36,8 @@ void setVariable(support::Environment& environment, const std::string& name, con
 GameSession::GameSession(SessionOptions options)
     : options_(std::move(options)),
       programFolder_(options_.programFolder.empty() ? buildFolder() : options_.programFolder),
-      server_(options_.screenWidth, options_.screenHeight)
+      server_(options_.screenWidth, options_.screenHeight),
+      origin_{(options_.screenWidth - 640) / 2, (options_.screenHeight - 480) / 2}
 {
     if (temp_.path().empty()) {
         trouble_ = "no temporary folder";
@@ -79,9 +79,11 @@ GameSession::~GameSession()
     if (display_) XCloseDisplay(display_);
 }
 
-Point GameSession::origin() const
+void GameSession::lookAt(Point origin)
 {
-    return {(options_.screenWidth - 640) / 2, (options_.screenHeight - 480) / 2};
+    watch_.reset();
+    origin_ = origin;
+    watch_ = std::make_unique<ScreenWatch>(server_.display(), *looks_, origin_);
 }
 
 Frame GameSession::screen()
@@ -169,6 +171,27 @@ std::vector<std::string> GameSession::winTurns(int turns)
             if (!playKey(note)) return heard;
     }
     return heard;
+}
+
+std::vector<GameSession::ShownWindow> GameSession::shownWindows()
+{
+    std::vector<ShownWindow> shown;
+    Window root = DefaultRootWindow(display_), parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display_, root, &root, &parent, &children, &count)) return shown;
+    for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display_, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+        char* name = nullptr;
+        std::string title;
+        if (XFetchName(display_, children[i], &name) && name) {
+            title = name;
+            XFree(name);
+        }
+        shown.push_back({children[i], title, {attributes.x, attributes.y, attributes.width, attributes.height}});
+    }
+    if (children) XFree(children);
+    return shown;
 }
 
 Window GameSession::gameWindow()

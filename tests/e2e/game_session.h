@@ -6,6 +6,7 @@
 #include "text_cells.h"
 
 #include "process.h"
+#include "x_tools.h"
 #include "xvfb.h"
 
 #include <functional>
@@ -43,8 +44,10 @@ public:
     const KeyLooks& looks() const { return *looks_; }
     const support::TempFolder& folder() const { return temp_; }
     const std::string& diskAudioFile() const { return diskAudio_; }
-    // Where the screen image's top-left corner lies on the display in full screen.
-    Point origin() const;
+    // Where the screen image's top-left corner lies on the display: centred in full screen at first.
+    Point origin() const { return origin_; }
+    // Looks for the screen image elsewhere from now on (the window's place after leaving full screen).
+    void lookAt(Point origin);
 
     // The whole display as it is now.
     Frame screen();
@@ -74,6 +77,13 @@ public:
 
     // The game's window, titled "Untitled" (0 when there is none).
     Window gameWindow();
+    // The top-level windows that can be seen now, with their titles.
+    struct ShownWindow {
+        Window id;
+        std::string title;
+        support::WindowPlace place;
+    };
+    std::vector<ShownWindow> shownWindows();
 
 private:
     SessionOptions options_;
@@ -82,6 +92,7 @@ private:
     support::Xvfb server_;
     std::string trouble_;
     std::optional<KeyLooks> looks_;
+    Point origin_;
     std::string diskAudio_;
     std::unique_ptr<support::Process> game_;
     std::unique_ptr<ScreenWatch> watch_;

@@ -1,0 +1,61 @@
+// full_screen_test.cpp -- on a monitor larger than the game, full screen centres the image in black.
+#include "game_session.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace e2e {
+namespace {
+
+// Empty when every pixel of the frame outside the screen image at `origin` is black.
+std::string borderMismatch(const Frame& frame, Point origin)
+{
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x) {
+            const bool inside = x >= origin.x && x < origin.x + 640 && y >= origin.y && y < origin.y + 480;
+            if (!inside && frame.at(x, y) != 0)
+                return "the border is not black at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+        }
+    return {};
+}
+
+TEST(FullScreen, onA800By600MonitorTheImageIsCentredClicksHitTheirKeysAndAltEnterGoesBackToTheWindow)
+{
+    SessionOptions monitor;
+    monitor.screenWidth = 800;
+    monitor.screenHeight = 600;
+    GameSession session(monitor);
+    ASSERT_EQ(session.trouble(), "");
+    ASSERT_EQ(session.origin().x, 80);
+    ASSERT_EQ(session.origin().y, 60);
+    EXPECT_EQ(session.waitForClearedScreen({{12, 30, "Generating song..."}}), "");
+    ASSERT_TRUE(session.waitForFirstNote().has_value()) << "the keyboard did not show in the middle of the screen";
+    EXPECT_EQ(borderMismatch(session.screen(), session.origin()), "");
+    EXPECT_EQ(session.waitForText(1, 68, "H = Help", 1s), "");
+
+    ASSERT_TRUE(session.pressKey("f"));
+    ASSERT_EQ(session.waitForClearedScreen({{12, 30, "Free Play mode..."}}), "");
+    ASSERT_TRUE(session.watch().waitFor("00", 10s));
+    for (const auto& zone : keyZones) EXPECT_TRUE(session.playKey(zone.code)) << zone.code << " missed";
+
+    // Back in its 640 x 480 window, the keys answer at the window's own pixels.
+    ASSERT_TRUE(session.pressKey("alt+Return"));
+    std::vector<GameSession::ShownWindow> shown;
+    for (auto deadline = Clock::now() + 10s; Clock::now() < deadline; std::this_thread::sleep_for(50ms)) {
+        shown = session.shownWindows();
+        if (shown.size() == 1 && shown.front().place.width == 640) break;
+    }
+    ASSERT_EQ(shown.size(), 1u) << "the full-screen window is still there";
+    EXPECT_EQ(shown.front().title, "Untitled");
+    EXPECT_EQ(shown.front().place.width, 640);
+    EXPECT_EQ(shown.front().place.height, 480);
+    session.lookAt({shown.front().place.x, shown.front().place.y});
+    EXPECT_EQ(session.waitForText(1, 68, "H = Help", 5s), "");
+    for (const char* code : {"C1", "G1", "C2"}) EXPECT_TRUE(session.playKey(code)) << code << " missed in the window";
+    ASSERT_TRUE(session.pressKey("Escape"));
+    EXPECT_EQ(session.game().waitForExit(std::chrono::milliseconds(10000)), std::optional<int>(0));
+}
+
+} // namespace
+} // namespace e2e

@@ -1,0 +1,141 @@
+// keys_test.cpp -- the keyboard commands and the ways out, on the real game.
+#include "game_session.h"
+
+#include "x_tools.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace e2e {
+namespace {
+
+using std::chrono::milliseconds;
+
+const std::vector<Line> helpPage{
+    {3, 33, "QUAVERMIMIC"},
+    {5, 5, "HOW TO PLAY:"},
+    {7, 17, "Use the mouse to playback the notes the computer plays."},
+    {8, 17, "The computer will play one note, you repeat it. Then it"},
+    {9, 17, "will play two notes, you repeat, and so on.  If you can"},
+    {10, 17, "play all notes in the computers song, then you win!"},
+    {13, 7, "CONTROLS:"},
+    {15, 17, "N = New Game"},
+    {17, 17, "R = Repeat Song playback"},
+    {19, 17, "F = Toggle free play On/Off"},
+    {21, 17, "ESC = Quit Quavermimic"},
+    {28, 26, "PRESS ANY KEY TO CONTINUE"},
+};
+
+const Line generating{12, 30, "Generating song..."};
+
+class Keys : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(session.trouble(), "");
+        const auto note = session.waitForFirstNote();
+        ASSERT_TRUE(note.has_value()) << "the first turn played nothing";
+        firstNote = *note;
+    }
+
+    // True when no sighting since the watch began showed a screen that is not the keyboard.
+    bool keyboardStayed(std::size_t since)
+    {
+        const auto history = session.watch().history();
+        return std::none_of(history.begin() + long(since), history.end(), [](const Sighting& s) { return s.shown.empty(); });
+    }
+
+    GameSession session;
+    std::string firstNote;
+};
+
+TEST_F(Keys, helpShowsItsPageAndTheKeyThatClosesItIsNotACommand)
+{
+    ASSERT_TRUE(session.pressKey("h"));
+    EXPECT_EQ(session.waitForClearedScreen(helpPage), "");
+    // N closes the page and does nothing else: the turn goes on where it was.
+    ASSERT_TRUE(session.pressKey("n"));
+    ASSERT_TRUE(session.watch().waitFor("00", 10s));
+    EXPECT_EQ(session.waitForText(1, 68, "H = Help", 5s), "");
+    const std::size_t closed = session.watch().history().size();
+    ASSERT_TRUE(session.playKey(firstNote));
+    const auto turnTwo = session.watchNotes(2);
+    ASSERT_EQ(turnTwo.size(), 2u);
+    EXPECT_EQ(turnTwo.front(), firstNote);
+    EXPECT_TRUE(keyboardStayed(closed)) << "the screen left the keyboard after the help page: N was taken as a command";
+}
+
+TEST_F(Keys, freePlayAnnouncesItselfAndSoundsClicksWithoutJudgingAndFLeavesIt)
+{
+    ASSERT_TRUE(session.pressKey("f"));
+    EXPECT_EQ(session.waitForClearedScreen({{12, 30, "Free Play mode..."}}), "");
+    ASSERT_TRUE(session.watch().waitFor("00", 10s));
+    // Any keys in any order: each shows, none is judged, nothing is played back.
+    for (const char* code : {"C2", "E1", "E1", "C1", "A1"}) ASSERT_TRUE(session.playKey(code)) << code;
+    session.watch().skipToNow();
+    EXPECT_FALSE(session.watch().next(2s).has_value()) << "the screen changed with no click in free play";
+    ASSERT_TRUE(session.pressKey("shift+f"));
+    EXPECT_EQ(session.waitForClearedScreen({generating}), "");
+    EXPECT_TRUE(session.waitForFirstNote().has_value()) << "normal play did not come back";
+}
+
+TEST_F(Keys, repeatPlaysTheSameTurnAgainAndForgetsTheNotesAlreadyClicked)
+{
+    ASSERT_TRUE(session.playKey(firstNote));
+    const auto turnTwo = session.watchNotes(2);
+    ASSERT_EQ(turnTwo.size(), 2u);
+    ASSERT_TRUE(session.watch().waitFor("00", 10s));
+    ASSERT_TRUE(session.playKey(turnTwo[0]));
+    ASSERT_TRUE(session.pressKey("shift+r"));
+    EXPECT_EQ(session.watchNotes(2), turnTwo);
+    ASSERT_TRUE(session.watch().waitFor("00", 10s));
+    // The turn starts over: both notes again, then the third turn.
+    ASSERT_TRUE(session.playKey(turnTwo[0]));
+    ASSERT_TRUE(session.playKey(turnTwo[1]));
+    const auto turnThree = session.watchNotes(3);
+    ASSERT_EQ(turnThree.size(), 3u);
+    EXPECT_TRUE(std::equal(turnTwo.begin(), turnTwo.end(), turnThree.begin()));
+}
+
+TEST_F(Keys, newGameClearsTheScreenAndMakesASongThatIsPlayedFromItsFirstNote)
+{
+    ASSERT_TRUE(session.pressKey("n"));
+    EXPECT_EQ(session.waitForClearedScreen({generating}), "");
+    // Over the keyboard picture, with the hint that every picture brings.
+    ASSERT_TRUE(session.watch().waitFor("00", 10s));
+    EXPECT_EQ(session.waitForText(12, 35, "Get ready...", 1s), "");
+    EXPECT_EQ(session.waitForText(1, 68, "H = Help", 1s), "");
+    EXPECT_TRUE(session.waitForFirstNote().has_value());
+}
+
+struct WayOut {
+    const char* rule;
+    std::function<bool(GameSession&)> act;
+};
+
+void PrintTo(const WayOut& way, std::ostream* out) { *out << way.rule; }
+
+class WaysOut : public Keys, public testing::WithParamInterface<WayOut> {};
+
+// "At once": no wait of the game (the shortest is 0.1 s, a turn's end waits 0.6 s) stands between.
+TEST_P(WaysOut, endTheGameAtOnceWithStatusZero)
+{
+    ASSERT_TRUE(GetParam().act(session));
+    const auto status = session.game().waitForExit(milliseconds(1000));
+    ASSERT_TRUE(status.has_value()) << "still running a second later";
+    EXPECT_EQ(*status, 0);
+}
+
+const WayOut waysOut[] = {
+    {"escape", [](GameSession& s) { return s.pressKey("Escape"); }},
+    {"theWindowsCloseButton",
+        [](GameSession& s) { return s.gameWindow() != 0 && support::sendDeleteWindow(s.display(), s.gameWindow()); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Quit, WaysOut, testing::ValuesIn(waysOut),
+    [](const testing::TestParamInfo<WayOut>& info) { return std::string(info.param.rule); });
+
+} // namespace
+} // namespace e2e
