@@ -1,0 +1,35 @@
+// display_layout.h -- where the screen image stands on the display, and pointer positions back on the image.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+namespace platform {
+
+struct DisplaySize {
+    int width = 0;
+    int height = 0;
+};
+
+inline bool operator==(DisplaySize a, DisplaySize b)
+{
+    return a.width == b.width && a.height == b.height;
+}
+
+struct DisplayOrigin {
+    int x = 0;
+    int y = 0;
+};
+
+// The full-screen mode for the screen image: of the listed modes at least 640 x 480, the one whose
+// width plus height is least (the first listed on a tie). Nothing when none fits: stay in the window.
+std::optional<DisplaySize> chooseFullScreenMode(const std::vector<DisplaySize>& modes);
+
+// The top-left corner of the screen image centred on a display, each half rounded down.
+DisplayOrigin centringOrigin(DisplaySize display);
+
+// A pointer coordinate in display pixels as a screen-image coordinate: the image's edge taken
+// off, then held to 0..size-1.
+int imageCoordinate(int displayPosition, int imageEdge, int imageSize);
+
+} // namespace platform

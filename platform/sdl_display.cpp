@@ -1,0 +1,114 @@
+// sdl_display.cpp -- window, modes and the refresh's copy to the display, on SDL 1.2.
+#include "sdl_display.h"
+
+#include "platform.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+constexpr char windowTitle[] = "Untitled";
+
+std::vector<DisplaySize> listedFullScreenModes()
+{
+    SDL_PixelFormat format{};
+    format.BitsPerPixel = screenDepth;
+    format.BytesPerPixel = screenDepth / 8;
+    SDL_Rect** modes = SDL_ListModes(&format, SDL_FULLSCREEN | SDL_SWSURFACE);
+    std::vector<DisplaySize> sizes;
+    // "Any size" is no list of modes to choose from: the game stays in its window.
+    if (modes == nullptr || modes == reinterpret_cast<SDL_Rect**>(-1))
+        return sizes;
+    for (int i = 0; modes[i] != nullptr; ++i)
+        sizes.push_back({modes[i]->w, modes[i]->h});
+    return sizes;
+}
+
+void copyRow(const Pixel* from, Uint8* to, int count, const SDL_PixelFormat& format)
+{
+    if (format.BytesPerPixel == 4 && format.Rmask == 0x00FF0000u && format.Gmask == 0x0000FF00u
+        && format.Bmask == 0x000000FFu) {
+        std::memcpy(to, from, std::size_t(count) * 4);
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        const Pixel p = from[i];
+        const Uint32 mapped = SDL_MapRGB(const_cast<SDL_PixelFormat*>(&format), Uint8(p >> 16), Uint8(p >> 8), Uint8(p));
+        std::memcpy(to + std::size_t(i) * format.BytesPerPixel, &mapped, format.BytesPerPixel);
+    }
+}
+
+} // namespace
+
+bool SdlDisplay::setMode(DisplaySize size, bool fullScreen)
+{
+    const Uint32 flags = SDL_SWSURFACE | (fullScreen ? SDL_FULLSCREEN : 0);
+    SDL_Surface* surface = SDL_SetVideoMode(size.width, size.height, screenDepth, flags);
+    if (surface == nullptr) {
+        // A refused mode may leave SDL with another surface or none: follow whatever it has.
+        surface_ = SDL_GetVideoSurface();
+        size_ = surface_ != nullptr ? DisplaySize{surface_->w, surface_->h} : DisplaySize{};
+        return false;
+    }
+    surface_ = surface;
+    ++modesSet_;
+    size_ = {surface->w, surface->h};
+    fullScreen_ = fullScreen;
+    SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+    SDL_Flip(surface_);
+    SDL_ShowCursor(pointerShown_ ? SDL_ENABLE : SDL_DISABLE);
+    return true;
+}
+
+bool SdlDisplay::openWindow()
+{
+    SDL_WM_SetCaption(windowTitle, windowTitle);
+    SDL_ShowCursor(SDL_DISABLE);
+    return setMode({screenWidth, screenHeight}, false);
+}
+
+bool SdlDisplay::enterFullScreen()
+{
+    const std::optional<DisplaySize> mode = chooseFullScreenMode(listedFullScreenModes());
+    if (!mode)
+        return false;
+    if (setMode(*mode, true))
+        return true;
+    // The system listed the mode but refused it: carry on in the window.
+    setMode({screenWidth, screenHeight}, false);
+    return false;
+}
+
+void SdlDisplay::leaveFullScreen()
+{
+    setMode({screenWidth, screenHeight}, false);
+}
+
+void SdlDisplay::present(const Image& frame)
+{
+    if (surface_ == nullptr || frame.width != surface_->w || frame.height != surface_->h)
+        return;
+    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) < 0)
+        return;
+    auto* rows = static_cast<Uint8*>(surface_->pixels);
+    for (int y = 0; y < frame.height; ++y)
+        copyRow(frame.pixels.data() + std::size_t(y) * std::size_t(frame.width), rows + std::size_t(y) * surface_->pitch, frame.width, *surface_->format);
+    if (SDL_MUSTLOCK(surface_))
+        SDL_UnlockSurface(surface_);
+    SDL_Flip(surface_);
+}
+
+void SdlDisplay::setPointerShown(bool shown)
+{
+    if (shown == pointerShown_)
+        return;
+    pointerShown_ = shown;
+    SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+}
+
+} // namespace platform

@@ -1,0 +1,40 @@
+// sdl_display.h -- the window and the full-screen display on SDL (main thread only).
+#pragma once
+
+#include "display_layout.h"
+#include "image.h"
+
+struct SDL_Surface;
+
+namespace platform {
+
+class SdlDisplay {
+public:
+    // Opens the fixed 640 x 480 window titled "Untitled"; false when there is no display.
+    bool openWindow();
+    // Switches to the full-screen mode the mode rule picks; false (still windowed) when none fits.
+    bool enterFullScreen();
+    // Back to the 640 x 480 window.
+    void leaveFullScreen();
+    bool fullScreen() const { return fullScreen_; }
+    // How many display modes have been set so far; each one empties the mouse ring.
+    int modesSet() const { return modesSet_; }
+    DisplaySize size() const { return size_; }
+    // Where the screen image's top-left corner stands on the display.
+    DisplayOrigin origin() const { return centringOrigin(size_); }
+    // Copies a display-sized frame to the display and presents it whole.
+    void present(const Image& frame);
+    // Shows or hides the pointer; kept across mode changes.
+    void setPointerShown(bool shown);
+
+private:
+    bool setMode(DisplaySize size, bool fullScreen);
+
+    SDL_Surface* surface_ = nullptr;
+    DisplaySize size_;
+    bool fullScreen_ = false;
+    bool pointerShown_ = false;
+    int modesSet_ = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,33 @@
+// sdl_events.h -- the main thread's input pass: window-system events into the queues, the
+// platform's own keys, and the error dialog's answers.
+#pragma once
+
+#include "display_layout.h"
+#include "error_dialog_view.h"
+#include "thread_bridge.h"
+
+union SDL_Event;
+
+namespace platform {
+
+class SdlEvents {
+public:
+    explicit SdlEvents(ThreadBridge& bridge) : bridge_(bridge) {}
+
+    // Takes every waiting event; the display's size places the error dialog's buttons.
+    // Returns true when Alt+Enter asked to switch between the window and full screen.
+    bool drain(DisplaySize display);
+    // The dialog button the player holds the left button on, for painting it pressed.
+    DialogButton highlighted() const { return highlighted_; }
+
+private:
+    bool onKeyDown(const SDL_Event& event);
+    void onDialogKey(int key);
+    void onDialogMouse(const SDL_Event& event, DisplaySize display);
+    void onMouse(const SDL_Event& event);
+
+    ThreadBridge& bridge_;
+    DialogButton highlighted_ = DialogButton::none;
+};
+
+} // namespace platform

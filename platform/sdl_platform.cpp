@@ -1,0 +1,289 @@
+// sdl_platform.cpp -- the game thread's side of the platform: steps, errors, waits and the end.
+#include "sdl_platform.h"
+
+#include "picture_draw.h"
+#include "picture_file.h"
+#include "wait_time.h"
+
+#include <chrono>
+#include <thread>
+#include <unistd.h>
+
+namespace platform {
+
+// Every public member is one step of the game: a quit or a pause is honoured before it, and an
+// error it recorded is put to the player after it.
+class SdlPlatform::Step {
+public:
+    explicit Step(SdlPlatform& machine) : machine_(machine)
+    {
+        ++machine_.steps_;
+        machine_.bridge_.holdWhilePaused();
+        if (machine_.bridge_.quitRequested())
+            machine_.endWith(0);
+    }
+    ~Step()
+    {
+        machine_.reportPendingError();
+        if (machine_.bridge_.quitRequested())
+            machine_.endWith(0);
+    }
+    Step(const Step&) = delete;
+    Step& operator=(const Step&) = delete;
+
+private:
+    SdlPlatform& machine_;
+};
+
+SdlPlatform::SdlPlatform(ThreadBridge& bridge)
+    : bridge_(bridge), sound_([this] { endWith(audioFailureStatus); })
+{
+}
+
+void SdlPlatform::reportPendingError()
+{
+    const std::optional<int> error = errors_.pending();
+    if (!error)
+        return;
+    const ErrorDialogText text = errorDialogText(*error, steps_, errorMessage(*error));
+    if (bridge_.askDialog(text) == DialogAnswer::endProgram)
+        endWith(0);
+    errors_.clear();
+}
+
+void SdlPlatform::endWith(int status)
+{
+    bridge_.markClosing(status, false);
+    // The main thread ends the process; this thread must never run game code again. It cannot
+    // be joined from here, so it rests for good without touching anything that will be torn down.
+    for (;;)
+        pause();
+}
+
+void SdlPlatform::routineReturned()
+{
+    bridge_.markClosing(0, true);
+}
+
+void SdlPlatform::closeSound()
+{
+    sound_.close();
+}
+
+template <typename F>
+void SdlPlatform::onScreen(F&& f)
+{
+    const bool drawn = bridge_.withScreen([&](ScreenState& screen) {
+        Image* image = screen.images.find(screen.shown);
+        if (image == nullptr)
+            return false;
+        f(*image, screen);
+        return true;
+    });
+    if (!drawn)
+        fail(invalidHandleError);
+}
+
+ImageHandle SdlPlatform::createScreenImage(int width, int height, int depth)
+{
+    Step step(*this);
+    // The window and the text grid are made for one size of screen.
+    if (width != screenWidth || height != screenHeight || depth != screenDepth) {
+        fail(illegalFunctionCall);
+        return invalidHandle;
+    }
+    Image image(width, height, 0);
+    const ImageHandle handle = bridge_.withScreen([&](ScreenState& screen) { return screen.images.add(std::move(image)); });
+    if (handle == invalidHandle)
+        fail(illegalFunctionCall);
+    return handle;
+}
+
+void SdlPlatform::showScreenImage(ImageHandle image)
+{
+    Step step(*this);
+    const int error = bridge_.withScreen([&](ScreenState& screen) {
+        const Image* found = screen.images.find(image);
+        if (found == nullptr)
+            return invalidHandleError;
+        if (found->width != screenWidth || found->height != screenHeight)
+            return illegalFunctionCall;
+        screen.shown = image;
+        return 0;
+    });
+    if (error != 0)
+        fail(error);
+}
+
+ImageHandle SdlPlatform::loadPicture(const std::string& path)
+{
+    Step step(*this);
+    // Decoding takes a while: only the hand-over to the store holds up the refresh.
+    std::optional<Image> picture = loadPictureFile(path);
+    if (!picture)
+        return invalidHandle;
+    return bridge_.withScreen([&](ScreenState& screen) { return screen.images.add(std::move(*picture)); });
+}
+
+void SdlPlatform::freePicture(ImageHandle picture)
+{
+    Step step(*this);
+    const bool released = bridge_.withScreen([&](ScreenState& screen) {
+        if (picture == screen.shown)
+            screen.shown = invalidHandle;
+        return screen.images.release(picture);
+    });
+    if (!released)
+        fail(invalidHandleError);
+}
+
+void SdlPlatform::drawPicture(ImageHandle picture)
+{
+    Step step(*this);
+    const bool drawn = bridge_.withScreen([&](ScreenState& screen) {
+        const Image* source = screen.images.find(picture);
+        Image* target = screen.images.find(screen.shown);
+        if (source == nullptr || target == nullptr)
+            return false;
+        if (source != target)
+            drawPictureOver(*target, *source);
+        return true;
+    });
+    if (!drawn)
+        fail(invalidHandleError);
+}
+
+void SdlPlatform::goFullScreen()
+{
+    Step step(*this);
+    bridge_.requestFullScreen();
+}
+
+void SdlPlatform::showPointer()
+{
+    Step step(*this);
+    bridge_.showPointer();
+}
+
+void SdlPlatform::clearScreen()
+{
+    Step step(*this);
+    onScreen([](Image& image, ScreenState& screen) { screen.text.clear(image); });
+}
+
+void SdlPlatform::locate(std::int32_t row, std::int32_t column)
+{
+    Step step(*this);
+    const bool moved = bridge_.withScreen([&](ScreenState& screen) { return screen.text.locate(row, column); });
+    if (!moved)
+        fail(illegalFunctionCall);
+}
+
+void SdlPlatform::print(const std::string& text)
+{
+    Step step(*this);
+    onScreen([&](Image& image, ScreenState& screen) { screen.text.print(image, text); });
+}
+
+void SdlPlatform::endLine()
+{
+    Step step(*this);
+    onScreen([](Image& image, ScreenState& screen) { screen.text.endLine(image); });
+}
+
+std::string SdlPlatform::readKey()
+{
+    Step step(*this);
+    std::this_thread::yield();
+    const std::optional<KeyEntry> entry = bridge_.keys().pop();
+    return entry ? keyText(*entry) : std::string();
+}
+
+void SdlPlatform::waitForKeyPress()
+{
+    Step step(*this);
+    KeyQueue& keys = bridge_.keys();
+    keys.clearPressSignal();
+    bridge_.waitUntil([&] { return keys.pressSignalled(); });
+}
+
+std::int32_t SdlPlatform::takeMouseRecord()
+{
+    Step step(*this);
+    return bridge_.mouse().take() ? yes : no;
+}
+
+double SdlPlatform::mouseX()
+{
+    Step step(*this);
+    return imageCoordinate(bridge_.mouse().current().x, bridge_.origin().x, screenWidth);
+}
+
+double SdlPlatform::mouseY()
+{
+    Step step(*this);
+    return imageCoordinate(bridge_.mouse().current().y, bridge_.origin().y, screenHeight);
+}
+
+std::int32_t SdlPlatform::mouseButton(std::int32_t button)
+{
+    Step step(*this);
+    if (button < 1 || button > 3) {
+        fail(illegalFunctionCall);
+        return no;
+    }
+    const std::uint32_t bit = 1u << (button - 1);
+    return (bridge_.mouse().current().buttons & bit) != 0 ? yes : no;
+}
+
+void SdlPlatform::waitForMouseRecord()
+{
+    Step step(*this);
+    MouseRing& mouse = bridge_.mouse();
+    bridge_.waitUntil([&] { return mouse.hasWaiting(); });
+}
+
+void SdlPlatform::waitForMouseRecordOrKey()
+{
+    Step step(*this);
+    MouseRing& mouse = bridge_.mouse();
+    KeyQueue& keys = bridge_.keys();
+    bridge_.waitUntil([&] { return mouse.hasWaiting() || keys.hasWaiting(); });
+}
+
+void SdlPlatform::playSoundFile(const std::string& path)
+{
+    Step step(*this);
+    sound_.play(path);
+}
+
+void SdlPlatform::wait(double seconds)
+{
+    Step step(*this);
+    const std::optional<std::uint32_t> milliseconds = waitMilliseconds(seconds);
+    if (!milliseconds) {
+        fail(illegalFunctionCall);
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(*milliseconds));
+}
+
+void SdlPlatform::seedRandomFromClock()
+{
+    Step step(*this);
+    random_.seedFromClock();
+}
+
+double SdlPlatform::nextRandom()
+{
+    Step step(*this);
+    return random_.next();
+}
+
+void SdlPlatform::endProgram()
+{
+    ++steps_;
+    endWith(0);
+}
+
+} // namespace platform

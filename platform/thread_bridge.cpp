@@ -1,0 +1,147 @@
+// thread_bridge.cpp -- the handshakes between the game thread and the main thread.
+#include "thread_bridge.h"
+
+namespace platform {
+
+void ThreadBridge::setOrigin(DisplayOrigin origin)
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    origin_ = origin;
+}
+
+DisplayOrigin ThreadBridge::origin() const
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    return origin_;
+}
+
+void ThreadBridge::wake()
+{
+    // Taking the lock orders the input just queued before any waiter's next look at it.
+    { std::lock_guard<std::mutex> hold(lock_); }
+    changed_.notify_all();
+}
+
+void ThreadBridge::waitUntil(const std::function<bool()>& ready)
+{
+    std::unique_lock<std::mutex> hold(lock_);
+    changed_.wait(hold, [&] { return quit_ || ready(); });
+}
+
+void ThreadBridge::requestQuit()
+{
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        quit_ = true;
+    }
+    changed_.notify_all();
+}
+
+bool ThreadBridge::quitRequested() const
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    return quit_;
+}
+
+void ThreadBridge::requestPause()
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    paused_ = true;
+}
+
+bool ThreadBridge::endPause()
+{
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (!paused_)
+            return false;
+        paused_ = false;
+    }
+    changed_.notify_all();
+    return true;
+}
+
+void ThreadBridge::holdWhilePaused()
+{
+    std::unique_lock<std::mutex> hold(lock_);
+    changed_.wait(hold, [&] { return quit_ || !paused_; });
+}
+
+DialogAnswer ThreadBridge::askDialog(const ErrorDialogText& text)
+{
+    std::unique_lock<std::mutex> hold(lock_);
+    dialog_ = text;
+    answer_.reset();
+    changed_.wait(hold, [&] { return quit_ || answer_.has_value(); });
+    dialog_.reset();
+    const DialogAnswer answer = quit_ ? DialogAnswer::endProgram : *answer_;
+    answer_.reset();
+    return answer;
+}
+
+std::optional<ErrorDialogText> ThreadBridge::dialog() const
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    return dialog_;
+}
+
+void ThreadBridge::answerDialog(DialogAnswer answer)
+{
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (!dialog_)
+            return;
+        answer_ = answer;
+    }
+    changed_.notify_all();
+}
+
+void ThreadBridge::requestFullScreen()
+{
+    std::unique_lock<std::mutex> hold(lock_);
+    fullScreenWanted_ = true;
+    while (fullScreenWanted_ && !quit_)
+        changed_.wait_for(hold, displayCheck);
+}
+
+bool ThreadBridge::fullScreenRequested() const
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    return fullScreenWanted_;
+}
+
+void ThreadBridge::fullScreenActed()
+{
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        fullScreenWanted_ = false;
+    }
+    changed_.notify_all();
+}
+
+void ThreadBridge::showPointer()
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    pointerShown_ = true;
+}
+
+bool ThreadBridge::pointerShown() const
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    return pointerShown_;
+}
+
+void ThreadBridge::markClosing(int status, bool routineFinished)
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    if (!closing_)
+        closing_ = Closing{status, routineFinished};
+}
+
+std::optional<Closing> ThreadBridge::closing() const
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    return closing_;
+}
+
+} // namespace platform

@@ -1,0 +1,118 @@
+// thread_bridge.h -- what the game thread and the main thread share, and the handshakes between them.
+//
+// The main thread fills the input queues, answers requests and refreshes; the game thread draws,
+// takes input and blocks here whenever it has nothing to do. Every member is safe from either thread.
+#pragma once
+
+#include "display_layout.h"
+#include "error_dialog_view.h"
+#include "image_store.h"
+#include "key_queue.h"
+#include "mouse_ring.h"
+#include "text_grid.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+namespace platform {
+
+// The screen image, the pictures and the text cursor: touched only under the screen lock.
+struct ScreenState {
+    ImageStore images;
+    ImageHandle shown = invalidHandle;
+    TextGrid text;
+};
+
+// The game thread has marked the program as closing.
+struct Closing {
+    int status = 0;
+    bool routineFinished = false; // the game thread ends on its own and can be joined
+};
+
+enum class DialogAnswer { goOn, endProgram };
+
+class ThreadBridge {
+public:
+    // How often a game thread waiting on the display looks again.
+    static constexpr std::chrono::milliseconds displayCheck{32};
+
+    explicit ThreadBridge(MouseRecord pointerAtStart = {}) : mouse_(pointerAtStart) {}
+
+    MouseRing& mouse() { return mouse_; }
+    KeyQueue& keys() { return keys_; }
+
+    // Either thread: runs f on the screen state under the short lock that a refresh also holds.
+    template <typename F>
+    decltype(auto) withScreen(F&& f)
+    {
+        std::lock_guard<std::mutex> hold(screenLock_);
+        return f(screen_);
+    }
+
+    // Main thread: where the screen image stands on the display now.
+    void setOrigin(DisplayOrigin origin);
+    // Game thread: the origin that pointer positions are mapped with.
+    DisplayOrigin origin() const;
+
+    // Main thread: input arrived or something changed; wakes a blocked game thread.
+    void wake();
+    // Game thread: blocks until ready() holds or a quit is requested (ready() is checked on each wake).
+    void waitUntil(const std::function<bool()>& ready);
+
+    // Main thread: the close button, Alt+F4, Ctrl+Break or No: the program is to end with status 0.
+    void requestQuit();
+    bool quitRequested() const;
+
+    // Main thread: the Pause key.
+    void requestPause();
+    // Main thread, on each key press: ends a pause; true when there was one (the press is then swallowed).
+    bool endPause();
+    // Game thread: blocks while a pause lasts (or until a quit is requested).
+    void holdWhilePaused();
+
+    // Game thread: shows the error dialog and blocks until it is answered; a quit request ends the program.
+    DialogAnswer askDialog(const ErrorDialogText& text);
+    // Main thread: the dialog to paint and answer, if one is up.
+    std::optional<ErrorDialogText> dialog() const;
+    // Main thread: the player's answer to the dialog that is up.
+    void answerDialog(DialogAnswer answer);
+
+    // Game thread: asks for full screen and blocks, looking every 32 ms, until the main thread has acted.
+    void requestFullScreen();
+    // Main thread: true while a full-screen request waits.
+    bool fullScreenRequested() const;
+    // Main thread: the request has been acted on (switched, or no mode fits).
+    void fullScreenActed();
+
+    // Game thread: the pointer is to show from now on.
+    void showPointer();
+    bool pointerShown() const;
+
+    // Game thread: the program is closing; after this the game thread does nothing more.
+    void markClosing(int status, bool routineFinished);
+    // Main thread: the closing mark, once set.
+    std::optional<Closing> closing() const;
+
+private:
+    MouseRing mouse_;
+    KeyQueue keys_;
+
+    std::mutex screenLock_;
+    ScreenState screen_;
+
+    mutable std::mutex lock_; // everything below
+    std::condition_variable changed_;
+    DisplayOrigin origin_;
+    bool quit_ = false;
+    bool paused_ = false;
+    std::optional<ErrorDialogText> dialog_;
+    std::optional<DialogAnswer> answer_;
+    bool fullScreenWanted_ = false;
+    bool pointerShown_ = false;
+    std::optional<Closing> closing_;
+};
+
+} // namespace platform

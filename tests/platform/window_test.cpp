@@ -1,0 +1,394 @@
+// window_test.cpp -- the SDL back end for real: a probe program under a private X server, driven
+// with real pointer moves, clicks and keys, and read back through screenshots.
+#include "error_dialog_view.h"
+#include "process.h"
+#include "screenshot.h"
+#include "x_tools.h"
+#include "xvfb.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using support::Process;
+
+constexpr auto patience = 60s;
+constexpr char title[] = "Untitled";
+
+// Sixteen bits of position in every pixel, so a misplaced or scaled copy cannot match.
+std::uint32_t patternAt(int x, int y)
+{
+    return std::uint32_t(x & 0xFF) << 16 | std::uint32_t(y & 0xFF) << 8 | std::uint32_t((x >> 8) << 4 | (y >> 8) | 0x80);
+}
+
+void writePattern(const std::string& path)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n640 480\n255\n";
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const std::uint32_t p = patternAt(x, y);
+            out.put(char(p >> 16)).put(char(p >> 8)).put(char(p));
+        }
+}
+
+// One X server of a given size for every test of a suite.
+template <int Width, int Height>
+class OnScreen : public ::testing::Test {
+public:
+    static void SetUpTestSuite() { server_ = new support::Xvfb(Width, Height); }
+    static void TearDownTestSuite()
+    {
+        delete server_;
+        server_ = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(server_->running()) << "Xvfb did not start"; }
+
+    const std::string& display() const { return server_->display(); }
+
+    // Starts the probe with a routine on this server.
+    std::unique_ptr<Process> spawn(std::vector<std::string> args, const support::Environment& extra = {})
+    {
+        args.insert(args.begin(), QUAVER_PROBE);
+        support::Environment environment = server_->environment();
+        environment.insert(environment.end(), extra.begin(), extra.end());
+        return std::make_unique<Process>(args, environment);
+    }
+
+    // Starts the probe and waits until its window is up and it says "ready".
+    std::unique_ptr<Process> launch(std::vector<std::string> args)
+    {
+        auto probe = spawn(std::move(args));
+        EXPECT_TRUE(probe->waitForLine("ready", patience)) << probe->output();
+        const std::optional<unsigned long> found = support::waitForWindow(display(), title, patience);
+        EXPECT_TRUE(found);
+        window_ = found.value_or(0);
+        return probe;
+    }
+
+    // Puts the pointer over a point of the window (window pixels), so that keys reach it.
+    void pointAt(int x, int y)
+    {
+        const std::optional<support::WindowPlace> place = support::windowPlace(display(), window_);
+        ASSERT_TRUE(place);
+        ASSERT_TRUE(support::moveMouse(display(), place->x + x, place->y + y));
+    }
+
+    // Takes screenshots until one shows the expected pixel at (x, y) (the refresh comes within
+    // about 32 ms; a loaded machine may take longer).
+    std::optional<support::Screenshot> screenshotShowing(int x, int y, std::uint32_t rgb)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + patience;
+        std::optional<support::Screenshot> shot;
+        do {
+            shot = support::takeScreenshot(display());
+            if (shot && x < shot->width && y < shot->height && shot->at(x, y) == rgb)
+                return shot;
+            std::this_thread::sleep_for(100ms);
+        } while (std::chrono::steady_clock::now() < deadline);
+        return shot;
+    }
+
+    static void expectExit(Process& probe, int status)
+    {
+        const std::optional<int> got = probe.waitForExit(patience);
+        ASSERT_TRUE(got) << "still running";
+        EXPECT_EQ(*got, status) << probe.output();
+    }
+
+    unsigned long window_ = 0;
+    static support::Xvfb* server_;
+};
+
+template <int Width, int Height>
+support::Xvfb* OnScreen<Width, Height>::server_ = nullptr;
+
+using On640x480 = OnScreen<640, 480>;
+using On800x600 = OnScreen<800, 600>;
+
+// Lines of the probe's output that start with a prefix, in order.
+std::vector<std::string> linesStarting(Process& probe, const std::string& prefix)
+{
+    std::vector<std::string> found;
+    for (const std::string& line : probe.lines())
+        if (line.rfind(prefix, 0) == 0)
+            found.push_back(line);
+    return found;
+}
+
+TEST_F(On640x480, TheWindowIsTitledUntitled)
+{
+    auto probe = launch({"input"});
+    EXPECT_EQ(support::windowTitle(display(), window_), std::string(title));
+    const std::optional<support::WindowPlace> place = support::windowPlace(display(), window_);
+    ASSERT_TRUE(place);
+    EXPECT_EQ(place->width, 640);
+    EXPECT_EQ(place->height, 480);
+    pointAt(10, 10);
+    ASSERT_TRUE(support::pressKey(display(), "q"));
+    expectExit(*probe, 0);
+}
+
+TEST_F(On640x480, KeysArriveInTheQueueAsTheirEntries)
+{
+    auto probe = launch({"input"});
+    pointAt(320, 240);
+    struct Press {
+        const char* keys;
+        const char* line; // nullptr: no entry
+    } presses[] = {
+        {"f", "key 102"}, {"shift+f", "key 70"}, {"Escape", "key 27"}, {"ctrl+r", "key 18"}, {"ctrl+h", "key 8"},
+        {"Up", "key 0 72"}, {"Delete", "key 0 83"}, {"F1", "key 0 59"}, {"alt+f", "key 0 33"},
+        {"Shift_L", nullptr}, {"Caps_Lock", nullptr}, {"n", "key 78"}, {"Caps_Lock", nullptr}, {"n", "key 110"},
+        {"Return", "key 13"},
+    };
+    std::vector<std::string> expected;
+    for (const Press& press : presses) {
+        SCOPED_TRACE(press.keys);
+        ASSERT_TRUE(support::pressKey(display(), press.keys));
+        if (press.line != nullptr) {
+            expected.push_back(press.line);
+            ASSERT_TRUE(probe->waitForLine(press.line, patience)) << probe->output();
+        }
+    }
+    ASSERT_TRUE(support::pressKey(display(), "q"));
+    expectExit(*probe, 0);
+    expected.push_back("key 113");
+    EXPECT_EQ(linesStarting(*probe, "key"), expected);
+}
+
+TEST_F(On640x480, ClicksArriveInTheRingAtTheirPositionsWithTheirButtons)
+{
+    auto probe = launch({"input"});
+    const std::optional<support::WindowPlace> place = support::windowPlace(display(), window_);
+    ASSERT_TRUE(place);
+    struct Action {
+        int x, y, button; // button 0: a move only
+        std::vector<std::string> lines;
+    } actions[] = {
+        {100, 200, 0, {"mouse 100 200 0"}},
+        {150, 350, 1, {"mouse 150 350 1", "mouse 150 350 0"}},
+        {639, 479, 3, {"mouse 639 479 4", "mouse 639 479 0"}},
+        {0, 0, 2, {"mouse 0 0 2", "mouse 0 0 0"}},
+    };
+    for (const Action& action : actions) {
+        SCOPED_TRACE(action.lines.front());
+        ASSERT_TRUE(support::moveMouse(display(), place->x + action.x, place->y + action.y));
+        if (action.button != 0) {
+            ASSERT_TRUE(support::click(display(), action.button));
+        }
+        for (const std::string& line : action.lines)
+            ASSERT_TRUE(probe->waitForLine(line, patience)) << probe->output();
+    }
+    ASSERT_TRUE(support::pressKey(display(), "q"));
+    expectExit(*probe, 0);
+}
+
+// Shows the pattern picture full screen and expects it unscaled with its corner at (left, top) of
+// the display and black everywhere else; the window is then closed.
+template <typename Suite>
+void expectPatternFullScreenAt(Suite& suite, int width, int height, int left, int top)
+{
+    support::TempFolder folder;
+    writePattern(folder.file("pattern.ppm"));
+    auto probe = suite.launch({"picture", folder.file("pattern.ppm"), "full"});
+    const std::optional<support::Screenshot> shot = suite.screenshotShowing(left, top, patternAt(0, 0));
+    ASSERT_TRUE(shot);
+    ASSERT_EQ(shot->width, width);
+    ASSERT_EQ(shot->height, height);
+    int wrongImage = 0;
+    int wrongBorder = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (x >= left && x < left + 640 && y >= top && y < top + 480)
+                wrongImage += shot->at(x, y) != patternAt(x - left, y - top);
+            else
+                wrongBorder += shot->at(x, y) != 0;
+        }
+    EXPECT_EQ(wrongImage, 0);
+    EXPECT_EQ(wrongBorder, 0);
+    ASSERT_TRUE(support::sendDeleteWindow(suite.display(), suite.window_));
+    suite.expectExit(*probe, 0);
+}
+
+TEST_F(On640x480, TheScreenImageFillsAFullScreenOfItsOwnSize)
+{
+    expectPatternFullScreenAt(*this, 640, 480, 0, 0);
+}
+
+TEST_F(On800x600, TheScreenImageStandsCentredOnABlackBorder)
+{
+    expectPatternFullScreenAt(*this, 800, 600, 80, 60);
+}
+
+TEST_F(On800x600, PointerPositionsHaveTheCentringTakenOffAndAltEnterSwitchesBothWays)
+{
+    auto probe = launch({"input", "full"});
+    struct Move {
+        int x, y;
+        const char* line;
+    };
+    auto expectMoves = [&](std::initializer_list<Move> moves) {
+        for (const Move& move : moves) {
+            SCOPED_TRACE(move.line);
+            ASSERT_TRUE(support::moveMouse(display(), move.x, move.y));
+            ASSERT_TRUE(probe->waitForLine(move.line, patience)) << probe->output();
+        }
+    };
+    expectMoves({{100, 100, "mouse 20 40 0"}, {10, 10, "mouse 0 0 0"}, {790, 590, "mouse 639 479 0"},
+        {400, 300, "mouse 320 240 0"}});
+    ASSERT_TRUE(support::pressKey(display(), "alt+Return"));
+    // Back in the window, which stands at the root's corner with no window manager.
+    std::optional<support::WindowPlace> place;
+    ASSERT_TRUE(support::waitForWindow(display(), title, patience));
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    do {
+        place = support::windowPlace(display(), window_);
+        std::this_thread::sleep_for(50ms);
+    } while ((!place || place->width != 640) && std::chrono::steady_clock::now() < deadline);
+    ASSERT_TRUE(place && place->width == 640);
+    expectMoves({{place->x + 100, place->y + 100, "mouse 100 100 0"}, {place->x + 5, place->y + 7, "mouse 5 7 0"}});
+    ASSERT_TRUE(support::pressKey(display(), "alt+Return"));
+    // Full screen again: the corner of the display is in the border.
+    const auto again = std::chrono::steady_clock::now() + patience;
+    bool centred = false;
+    for (int i = 0; !centred && std::chrono::steady_clock::now() < again; ++i) {
+        ASSERT_TRUE(support::moveMouse(display(), 100 + i % 2, 100));
+        centred = probe->waitForLine(i % 2 ? "mouse 21 40 0" : "mouse 20 40 0", 500ms).has_value();
+    }
+    EXPECT_TRUE(centred) << probe->output();
+    ASSERT_TRUE(support::pressKey(display(), "q"));
+    expectExit(*probe, 0);
+    EXPECT_TRUE(linesStarting(*probe, "key") == std::vector<std::string>{"key 113"}) << probe->output();
+}
+
+TEST_F(On640x480, PauseHaltsUntilTheNextKeyWhichIsSwallowed)
+{
+    auto probe = launch({"input"});
+    pointAt(320, 240);
+    ASSERT_TRUE(support::pressKey(display(), "Pause"));
+    ASSERT_TRUE(support::pressKey(display(), "a"));
+    ASSERT_TRUE(support::pressKey(display(), "b"));
+    ASSERT_TRUE(probe->waitForLine("key 98", patience)) << probe->output();
+    ASSERT_TRUE(support::pressKey(display(), "q"));
+    expectExit(*probe, 0);
+    EXPECT_EQ(linesStarting(*probe, "key"), (std::vector<std::string>{"key 98", "key 113"}));
+}
+
+TEST_F(On640x480, ThePlatformsOwnKeysEndTheProgram)
+{
+    for (const char* keys : {"alt+F4", "ctrl+Pause"}) {
+        SCOPED_TRACE(keys);
+        auto probe = launch({"input"});
+        pointAt(320, 240);
+        ASSERT_TRUE(support::pressKey(display(), keys));
+        expectExit(*probe, 0);
+        EXPECT_TRUE(linesStarting(*probe, "key").empty()) << probe->output();
+    }
+}
+
+TEST_F(On640x480, ClosingTheWindowEndsWithStatusZero)
+{
+    auto probe = launch({"input"});
+    ASSERT_TRUE(support::sendDeleteWindow(display(), window_));
+    expectExit(*probe, 0);
+    EXPECT_FALSE(probe->output().find("bye") != std::string::npos);
+}
+
+TEST_F(On640x480, TheErrorDialogComesUpOverTheDisplayAndAnswersKeysAndClicks)
+{
+    const platform::DialogLayout layout = platform::layoutErrorDialog(640, 480);
+    auto centre = [](const platform::Rect& r) { return std::pair{r.x + r.width / 2, r.y + r.height / 2}; };
+    struct Answer {
+        const char* how;
+        const char* keys; // nullptr: a click
+        std::pair<int, int> clickAt;
+        bool goesOn;
+    } answers[] = {
+        {"N", "n", {}, false},
+        {"Esc", "Escape", {}, false},
+        {"Y", "y", {}, true},
+        {"Enter", "Return", {}, true},
+        {"a click on No", nullptr, centre(layout.noButton), false},
+        {"a click on Yes", nullptr, centre(layout.yesButton), true},
+    };
+    for (const Answer& answer : answers) {
+        SCOPED_TRACE(answer.how);
+        auto probe = launch({"dialog"});
+        // The dialog's box shows over the black screen image.
+        const auto deadline = std::chrono::steady_clock::now() + patience;
+        int lit = 0;
+        while (lit == 0 && std::chrono::steady_clock::now() < deadline) {
+            const std::optional<support::Screenshot> shot = support::takeScreenshot(display());
+            ASSERT_TRUE(shot);
+            for (int y = layout.box.y; y < layout.box.y + layout.box.height; ++y)
+                for (int x = layout.box.x; x < layout.box.x + layout.box.width; ++x)
+                    lit += shot->at(x, y) != 0;
+        }
+        EXPECT_GT(lit, layout.box.width * layout.box.height / 4);
+        // Keys and clicks go to the dialog, not to the game.
+        if (answer.keys != nullptr) {
+            pointAt(5, 470);
+            ASSERT_TRUE(support::pressKey(display(), answer.keys));
+        } else {
+            pointAt(answer.clickAt.first, answer.clickAt.second);
+            ASSERT_TRUE(support::click(display(), 1));
+        }
+        if (!answer.goesOn) {
+            expectExit(*probe, 0);
+            EXPECT_EQ(probe->output().find("continued"), std::string::npos);
+            continue;
+        }
+        ASSERT_TRUE(probe->waitForLine("continued", patience)) << probe->output();
+        // Gone from the display, and the screen image beneath it untouched: black again.
+        const std::optional<support::Screenshot> after = screenshotShowing(centre(layout.box).first, centre(layout.box).second, 0);
+        ASSERT_TRUE(after);
+        int stillLit = 0;
+        for (int y = layout.box.y; y < layout.box.y + layout.box.height; ++y)
+            for (int x = layout.box.x; x < layout.box.x + layout.box.width; ++x)
+                stillLit += after->at(x, y) != 0;
+        EXPECT_EQ(stillLit, 0);
+        // The answering press did not reach the game: only this one ends its wait.
+        pointAt(5, 470);
+        ASSERT_TRUE(support::pressKey(display(), "a"));
+        ASSERT_TRUE(probe->waitForLine("pressed", patience)) << probe->output();
+        expectExit(*probe, 0);
+    }
+}
+
+TEST_F(On640x480, TheProgramsFolderBecomesTheCurrentDirectoryThroughALink)
+{
+    support::TempFolder elsewhere;
+    const std::string link = elsewhere.file("probe-link");
+    ASSERT_EQ(symlink(QUAVER_PROBE, link.c_str()), 0);
+    support::Environment environment = server_->environment();
+    Process probe({link, "folder"}, environment, elsewhere.path());
+    const std::optional<std::string> line = probe.waitForLine("folder ", patience);
+    ASSERT_TRUE(line) << probe.output();
+    const std::string probeFolder = std::string(QUAVER_PROBE).substr(0, std::string(QUAVER_PROBE).rfind('/'));
+    char resolved[4096];
+    ASSERT_NE(realpath(probeFolder.c_str(), resolved), nullptr);
+    EXPECT_EQ(*line, std::string("folder ") + resolved);
+    expectExit(probe, 0);
+}
+
+TEST_F(On640x480, AnAudioOutputThatCannotOpenEndsTheProgramWith10001)
+{
+    auto probe = spawn({"sound"}, {{"SDL_AUDIODRIVER", "no-such-driver"}});
+    // A parent on Linux sees the low byte of 10001.
+    expectExit(*probe, 10001 % 256);
+    EXPECT_EQ(probe->output().find("played"), std::string::npos);
+
+    auto fine = spawn({"sound"});
+    expectExit(*fine, 0);
+    EXPECT_NE(fine->output().find("played"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,155 @@
+// x_tools.cpp -- xdotool for input, Xlib for finding windows and asking them to close.
+#include "x_tools.h"
+
+#include "process.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <memory>
+#include <thread>
+
+namespace support {
+
+namespace {
+
+// xdotool can be slow to start on a loaded machine.
+constexpr auto toolTimeout = std::chrono::seconds(60);
+
+struct DisplayCloser {
+    void operator()(Display* d) const { XCloseDisplay(d); }
+};
+using DisplayHandle = std::unique_ptr<Display, DisplayCloser>;
+
+DisplayHandle openDisplay(const std::string& name)
+{
+    return DisplayHandle(XOpenDisplay(name.c_str()));
+}
+
+std::optional<std::string> fetchName(Display* d, Window w)
+{
+    char* name = nullptr;
+    if (XFetchName(d, w, &name) == 0 || name == nullptr)
+        return std::nullopt;
+    std::string result = name;
+    XFree(name);
+    return result;
+}
+
+std::optional<Window> findTitled(Display* d, Window w, const std::string& title)
+{
+    if (fetchName(d, w) == title)
+        return w;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(d, w, &root, &parent, &children, &count) == 0)
+        return std::nullopt;
+    std::optional<Window> found;
+    for (unsigned i = 0; i < count && !found; ++i)
+        found = findTitled(d, children[i], title);
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+
+} // namespace
+
+bool xdotool(const std::string& display, const std::vector<std::string>& args, std::string* output)
+{
+    std::vector<std::string> argv{"xdotool"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    Process tool(argv, {{"DISPLAY", display}});
+    const std::optional<int> status = tool.waitForExit(toolTimeout);
+    if (output != nullptr)
+        *output = tool.output();
+    return status == 0;
+}
+
+bool moveMouse(const std::string& display, int x, int y)
+{
+    // No --sync: it waits for a motion that never comes when the pointer is already there.
+    return xdotool(display, {"mousemove", std::to_string(x), std::to_string(y)});
+}
+
+bool click(const std::string& display, int button)
+{
+    return xdotool(display, {"click", std::to_string(button)});
+}
+
+bool mouseDown(const std::string& display, int button)
+{
+    return xdotool(display, {"mousedown", std::to_string(button)});
+}
+
+bool mouseUp(const std::string& display, int button)
+{
+    return xdotool(display, {"mouseup", std::to_string(button)});
+}
+
+bool pressKey(const std::string& display, const std::string& keys)
+{
+    return xdotool(display, {"key", keys});
+}
+
+bool pressKeyInWindow(const std::string& display, unsigned long window, const std::string& keys)
+{
+    return xdotool(display, {"key", "--window", std::to_string(window), keys});
+}
+
+std::optional<unsigned long> waitForWindow(const std::string& display, const std::string& title,
+    std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    DisplayHandle d = openDisplay(display);
+    if (!d)
+        return std::nullopt;
+    for (;;) {
+        if (const std::optional<Window> w = findTitled(d.get(), DefaultRootWindow(d.get()), title))
+            return *w;
+        if (std::chrono::steady_clock::now() > deadline)
+            return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+std::optional<std::string> windowTitle(const std::string& display, unsigned long window)
+{
+    DisplayHandle d = openDisplay(display);
+    if (!d)
+        return std::nullopt;
+    return fetchName(d.get(), window);
+}
+
+std::optional<WindowPlace> windowPlace(const std::string& display, unsigned long window)
+{
+    DisplayHandle d = openDisplay(display);
+    if (!d)
+        return std::nullopt;
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(d.get(), window, &attributes) == 0)
+        return std::nullopt;
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(d.get(), window, DefaultRootWindow(d.get()), 0, 0, &x, &y, &child);
+    return WindowPlace{x, y, attributes.width, attributes.height};
+}
+
+bool sendDeleteWindow(const std::string& display, unsigned long window)
+{
+    DisplayHandle d = openDisplay(display);
+    if (!d)
+        return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(d.get(), "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(d.get(), "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(d.get(), window, False, NoEventMask, &event) != 0;
+    XSync(d.get(), False);
+    return sent;
+}
+
+} // namespace support

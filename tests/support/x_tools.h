@@ -1,0 +1,42 @@
+// x_tools.h -- driving an X display as a player would: the pointer, the buttons, the keys, the windows.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace support {
+
+// Runs `xdotool args...` on the display; true when it succeeded. Its output goes to `output` if given.
+bool xdotool(const std::string& display, const std::vector<std::string>& args, std::string* output = nullptr);
+
+// Moves the pointer to (x, y) of the root window (XTEST, as a real mouse would).
+bool moveMouse(const std::string& display, int x, int y);
+// Presses and releases a button (1 left, 2 middle, 3 right) where the pointer is.
+bool click(const std::string& display, int button);
+// Presses or releases a button alone, for holds and drags.
+bool mouseDown(const std::string& display, int button);
+bool mouseUp(const std::string& display, int button);
+// Types a key by its X name ("a", "Escape", "shift+f", "ctrl+r", "alt+Return") through XTEST: it
+// reaches the window under the pointer, or a full-screen window that holds the keyboard.
+bool pressKey(const std::string& display, const std::string& keys);
+// Sends the key straight to one window (xdotool key --window): no pointer needed, but a
+// synthetic event.
+bool pressKeyInWindow(const std::string& display, unsigned long window, const std::string& keys);
+
+// A top-level window whose title is exactly `title`, looking again until the timeout passes.
+std::optional<unsigned long> waitForWindow(const std::string& display, const std::string& title,
+    std::chrono::milliseconds timeout);
+// The title (WM_NAME) of a window.
+std::optional<std::string> windowTitle(const std::string& display, unsigned long window);
+// Where a window's top-left corner lies on the root window, and its size.
+struct WindowPlace {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+std::optional<WindowPlace> windowPlace(const std::string& display, unsigned long window);
+// Asks the window to close as a window manager's close button does: a WM_PROTOCOLS client
+// message carrying WM_DELETE_WINDOW. True when it was sent.
+bool sendDeleteWindow(const std::string& display, unsigned long window);
+
+} // namespace support
