@@ -8,7 +8,7 @@ namespace platform {
 
 ImageHandle ImageStore::add(Image image)
 {
-    // After two thousand million handles there is no fresh one left to give: refuse rather than reuse.
+    // Past the lowest 32-bit handle there is no fresh one left to give: refuse rather than reuse.
     if (exhausted_)
         return invalidHandle;
     const ImageHandle handle = next_;

@@ -11,7 +11,7 @@ namespace platform {
 class ImageStore {
 public:
     // Keeps the image and gives it a new handle, -2 for the first, then -3, -4 ...; a handle is never
-    // given twice, so once they run out (after 2^31 - 2 pictures) it keeps nothing and gives -1.
+    // given twice, so once they run out (after -2147483648) it keeps nothing and gives -1.
     ImageHandle add(Image image);
     // The image of a live handle, or nullptr.
     Image* find(ImageHandle handle);
