@@ -26,8 +26,9 @@ bool floodPointer(Display* display, int count, Point topLeft, Point bottomRight)
     const int width = bottomRight.x - topLeft.x + 1;
     const int height = bottomRight.y - topLeft.y + 1;
     for (int i = 0; i < count; ++i) {
-        const int x = topLeft.x + i % width;
-        const int y = topLeft.y + (i / width) % height;
+        // Strides prime to the sides: every step moves, and the pointer soon covers the whole rectangle.
+        const int x = topLeft.x + int((long(i) * 7) % width);
+        const int y = topLeft.y + int((long(i) * 3) % height);
         XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
         if (i % syncEvery == syncEvery - 1) XSync(display, False);
     }

@@ -9,7 +9,7 @@
 
 namespace e2e {
 
-// Moves the pointer `count` times, sweeping the rectangle row by row (display pixels) without a button.
+// Moves the pointer `count` times, criss-crossing the rectangle (display pixels) without a button.
 // False when the server has no XTest.
 bool floodPointer(Display* display, int count, Point topLeft, Point bottomRight);
 

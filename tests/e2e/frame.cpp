@@ -55,6 +55,11 @@ Display* openDisplay(const std::string& name)
     return XOpenDisplay(name.c_str());
 }
 
+void closeDisplay(Display* display)
+{
+    if (display) XCloseDisplay(display);
+}
+
 Frame grab(Display* display, Window window, int left, int top, int width, int height)
 {
     Frame frame;

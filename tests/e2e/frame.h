@@ -29,6 +29,8 @@ struct Frame {
 // instead of ending the test process. nullptr when the server cannot be reached.
 Display* openDisplay(const std::string& name);
 
+void closeDisplay(Display* display);
+
 // Reads a rectangle of the window; the rectangle is clipped to the window. An empty frame
 // when the window cannot be read (unmapped, gone).
 Frame grab(Display* display, Window window, int left, int top, int width, int height);

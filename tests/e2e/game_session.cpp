@@ -14,6 +14,22 @@ std::string buildFolder()
     return std::filesystem::path(support::builtProgram("quavermimic")).parent_path().string();
 }
 
+std::string copyOfGame(const std::string& folder, const std::string& leftOut)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path from = buildFolder();
+    fs::create_directories(fs::path(folder) / "data", error);
+    fs::copy_file(from / "quavermimic", fs::path(folder) / "quavermimic", error);
+    if (error) return {};
+    for (const auto& entry : fs::directory_iterator(from / "data", error)) {
+        if (entry.path().filename() == leftOut) continue;
+        fs::copy_file(entry.path(), fs::path(folder) / "data" / entry.path().filename(), error);
+        if (error) return {};
+    }
+    return error ? std::string() : folder;
+}
+
 std::string anotherKey(const std::string& code)
 {
     return code == keyZones[0].code ? keyZones[1].code : keyZones[0].code;

@@ -102,6 +102,11 @@ private:
 // The folder where the build put quavermimic and data/.
 std::string buildFolder();
 
+// Copies quavermimic and its data/ into the folder, leaving out one file of data/ (none when
+// empty), so a test can break the game's files without touching the build's. The folder, or
+// the empty text when the copy failed.
+std::string copyOfGame(const std::string& folder, const std::string& leftOut);
+
 // A key other than `code`, for a deliberately wrong note.
 std::string anotherKey(const std::string& code);
 
