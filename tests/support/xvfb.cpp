@@ -52,7 +52,8 @@ Xvfb::~Xvfb()
 
 Environment Xvfb::environment() const
 {
-    return {{"DISPLAY", display_}, {"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"}};
+    return {{"DISPLAY", display_}, {"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"},
+        {"LSAN_OPTIONS", std::string("suppressions=") + QUAVER_X11_LEAKS + ":print_suppressions=0"}};
 }
 
 } // namespace support
