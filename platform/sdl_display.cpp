@@ -19,14 +19,7 @@ std::vector<DisplaySize> listedFullScreenModes()
     SDL_PixelFormat format{};
     format.BitsPerPixel = screenDepth;
     format.BytesPerPixel = screenDepth / 8;
-    SDL_Rect** modes = SDL_ListModes(&format, SDL_FULLSCREEN | SDL_SWSURFACE);
-    std::vector<DisplaySize> sizes;
-    // "Any size" is no list of modes to choose from: the game stays in its window.
-    if (modes == nullptr || modes == reinterpret_cast<SDL_Rect**>(-1))
-        return sizes;
-    for (int i = 0; modes[i] != nullptr; ++i)
-        sizes.push_back({modes[i]->w, modes[i]->h});
-    return sizes;
+    return listedSizes(SDL_ListModes(&format, SDL_FULLSCREEN | SDL_SWSURFACE));
 }
 
 void copyRow(const Pixel* from, Uint8* to, int count, const SDL_PixelFormat& format)
@@ -44,6 +37,17 @@ void copyRow(const Pixel* from, Uint8* to, int count, const SDL_PixelFormat& for
 }
 
 } // namespace
+
+std::vector<DisplaySize> listedSizes(SDL_Rect** modes)
+{
+    std::vector<DisplaySize> sizes;
+    // "Any size" is no list of modes to choose from: the game stays in its window.
+    if (modes == nullptr || modes == reinterpret_cast<SDL_Rect**>(-1))
+        return sizes;
+    for (int i = 0; modes[i] != nullptr; ++i)
+        sizes.push_back({modes[i]->w, modes[i]->h});
+    return sizes;
+}
 
 bool SdlDisplay::setMode(DisplaySize size, bool fullScreen)
 {

@@ -4,9 +4,16 @@
 #include "display_layout.h"
 #include "image.h"
 
+#include <vector>
+
+struct SDL_Rect;
 struct SDL_Surface;
 
 namespace platform {
+
+// The sizes in SDL's answer to a list of full-screen modes: none for no modes, and none for its
+// "any size" answer, which lists nothing to choose from.
+std::vector<DisplaySize> listedSizes(SDL_Rect** modes);
 
 class SdlDisplay {
 public:

@@ -27,8 +27,10 @@ bool isEnter(int key)
 bool SdlEvents::drain(DisplaySize display)
 {
     bool toggle = false;
+    bool any = false;
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1) {
+        any = true;
         switch (event.type) {
         case SDL_QUIT:
             bridge_.requestQuit();
@@ -48,7 +50,8 @@ bool SdlEvents::drain(DisplaySize display)
             break;
         }
     }
-    bridge_.wake();
+    if (any)
+        bridge_.wake();
     return toggle;
 }
 

@@ -112,6 +112,7 @@ support::Xvfb* OnScreen<Width, Height>::server_ = nullptr;
 
 using On640x480 = OnScreen<640, 480>;
 using On800x600 = OnScreen<800, 600>;
+using On600x400 = OnScreen<600, 400>;
 
 // Lines of the probe's output that start with a prefix, in order.
 std::vector<std::string> linesStarting(Process& probe, const std::string& prefix)
@@ -267,6 +268,19 @@ TEST_F(On800x600, PointerPositionsHaveTheCentringTakenOffAndAltEnterSwitchesBoth
     ASSERT_TRUE(support::pressKey(display(), "q"));
     expectExit(*probe, 0);
     EXPECT_TRUE(linesStarting(*probe, "key") == std::vector<std::string>{"key 113"}) << probe->output();
+}
+
+TEST_F(On600x400, NoFittingModeLeavesTheGameInItsWindow)
+{
+    auto probe = launch({"input", "full"}); // "ready" comes once going full screen has returned
+    const std::optional<support::WindowPlace> place = support::windowPlace(display(), window_);
+    ASSERT_TRUE(place);
+    EXPECT_EQ(place->width, 640);
+    EXPECT_EQ(place->height, 480);
+    ASSERT_TRUE(support::moveMouse(display(), place->x + 100, place->y + 100));
+    ASSERT_TRUE(probe->waitForLine("mouse 100 100 0", patience)) << probe->output();
+    ASSERT_TRUE(support::pressKey(display(), "q"));
+    expectExit(*probe, 0);
 }
 
 TEST_F(On640x480, PauseHaltsUntilTheNextKeyWhichIsSwallowed)
