@@ -81,7 +81,8 @@ GameSession::GameSession(SessionOptions options)
     setVariable(environment, "SDL_DISKAUDIOFILE", diskAudio_);
     setVariable(environment, "SDL_DISKAUDIODELAY", "46");
     for (const auto& [name, value] : options_.environment) setVariable(environment, name, value);
-    watch_ = std::make_unique<ScreenWatch>(server_.display(), *looks_, origin());
+    watch_ = std::make_unique<ScreenWatch>(server_.display(), *looks_, origin_, 0, options_.watchInterval);
+    if (options_.beforeLaunch) options_.beforeLaunch(server_.display());
     std::vector<std::string> command = options_.wrapper;
     command.push_back(programFolder_ + "/quavermimic");
     game_ = std::make_unique<support::Process>(command, environment);
@@ -99,7 +100,7 @@ void GameSession::lookAt(Point origin)
 {
     watch_.reset();
     origin_ = origin;
-    watch_ = std::make_unique<ScreenWatch>(server_.display(), *looks_, origin_);
+    watch_ = std::make_unique<ScreenWatch>(server_.display(), *looks_, origin_, 0, options_.watchInterval);
 }
 
 Frame GameSession::screen()
@@ -107,14 +108,15 @@ Frame GameSession::screen()
     return grabAll(display_, DefaultRootWindow(display_));
 }
 
-std::string GameSession::waitForScreen(const std::function<std::string(const Frame&)>& check, Clock::duration timeout)
+std::string GameSession::waitForScreen(const std::function<std::string(const Frame&)>& check, Clock::duration timeout,
+    Clock::duration poll)
 {
     const auto deadline = Clock::now() + timeout;
     std::string mismatch;
     do {
         mismatch = check(screen());
         if (mismatch.empty()) return mismatch;
-        std::this_thread::sleep_for(20ms);
+        std::this_thread::sleep_for(poll);
     } while (Clock::now() < deadline);
     return mismatch;
 }

@@ -26,6 +26,10 @@ struct SessionOptions {
     support::Environment environment;
     // Put in front of the program, as {"strace", "-f", "-o", FILE}.
     std::vector<std::string> wrapper;
+    // How often the watcher reads the key zones.
+    Clock::duration watchInterval = 15ms;
+    // Called with the display's name once the server is up, just before the game starts.
+    std::function<void(const std::string&)> beforeLaunch;
 };
 
 class GameSession {
@@ -52,7 +56,8 @@ public:
     // The whole display as it is now.
     Frame screen();
     // Waits until the check of the screen gives the empty text; the last mismatch when it never does.
-    std::string waitForScreen(const std::function<std::string(const Frame&)>& check, Clock::duration timeout = 20s);
+    std::string waitForScreen(const std::function<std::string(const Frame&)>& check, Clock::duration timeout = 20s,
+        Clock::duration poll = 20ms);
     // Waits until the text stands at its cells.
     std::string waitForText(int row, int column, const std::string& text, Clock::duration timeout = 20s);
     // Waits until the screen is black but for these lines.

@@ -1,0 +1,220 @@
+// measure.cpp -- launching, playing and timing one game.
+#include "measure.h"
+
+#include "disk_audio.h"
+#include "game_session.h"
+#include "proc_stats.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <poll.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace bench {
+
+using namespace e2e;
+using std::chrono::duration;
+using std::chrono::milliseconds;
+
+namespace {
+
+double msBetween(Clock::time_point from, Clock::time_point to)
+{
+    return duration<double, std::milli>(to - from).count();
+}
+
+// Waits for the first window mapped on the display whose root the connection watches.
+bool waitForMap(Display* display, Clock::duration timeout, Clock::time_point* when)
+{
+    const auto deadline = Clock::now() + timeout;
+    while (Clock::now() < deadline) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == MapNotify) {
+                *when = Clock::now();
+                return true;
+            }
+        }
+        pollfd ready{ConnectionNumber(display), POLLIN, 0};
+        poll(&ready, 1, 1);
+    }
+    return false;
+}
+
+// The size of the disk audio file over time, read every millisecond on a thread of its own.
+class GrowthLog {
+public:
+    explicit GrowthLog(std::string path) : path_(std::move(path)), thread_([this] { run(); }) {}
+    ~GrowthLog()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+
+    // Frames written by `when`.
+    std::size_t framesAt(Clock::time_point when) const
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        std::size_t frames = 0;
+        for (const auto& [time, size] : log_)
+            if (time <= when) frames = size;
+        return frames;
+    }
+
+    // When the file first held more than `frame` frames; nullopt if it never did.
+    std::optional<Clock::time_point> whenWritten(std::size_t frame) const
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        for (const auto& [time, size] : log_)
+            if (size > frame) return time;
+        return std::nullopt;
+    }
+
+private:
+    void run()
+    {
+        std::size_t last = std::size_t(-1);
+        while (!stop_) {
+            const std::size_t size = framesWritten(path_);
+            if (size != last) {
+                std::lock_guard<std::mutex> guard(lock_);
+                log_.emplace_back(Clock::now(), size);
+                last = size;
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+
+    const std::string path_;
+    mutable std::mutex lock_;
+    std::vector<std::pair<Clock::time_point, std::size_t>> log_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// The first frame from `from` on where the note begins, sample for sample.
+std::size_t noteStart(const Sound& sound, std::size_t from, const Sound& note)
+{
+    constexpr std::size_t sure = 256;
+    for (std::size_t frame = from; frame < sound.frames(); ++frame)
+        if (framesMatchingNote(sound, frame, note) >= sure) return frame;
+    return sound.frames();
+}
+
+} // namespace
+
+Figures measureOnce(const Setting& setting)
+{
+    Figures figures;
+    Display* mapWatch = nullptr;
+    Clock::time_point launched;
+    SessionOptions options;
+    options.watchInterval = milliseconds(setting.pollMs);
+    options.beforeLaunch = [&](const std::string& display) {
+        mapWatch = openDisplay(display);
+        if (mapWatch) {
+            XSelectInput(mapWatch, DefaultRootWindow(mapWatch), SubstructureNotifyMask);
+            XSync(mapWatch, False);
+        }
+        launched = Clock::now();
+    };
+    GameSession session(options);
+    auto fail = [&](const std::string& why) {
+        if (mapWatch) XCloseDisplay(mapWatch);
+        figures.trouble = why;
+        return figures;
+    };
+    if (!session.trouble().empty()) return fail(session.trouble());
+    if (!mapWatch) return fail("cannot watch the windows");
+
+    Clock::time_point mapped;
+    if (!waitForMap(mapWatch, 20s, &mapped)) return fail("no window was mapped");
+    figures.launchToWindowMs = msBetween(launched, mapped);
+    Clock::time_point textSeen;
+    const std::string text = session.waitForScreen(
+        [&](const Frame& frame) {
+            textSeen = Clock::now();
+            return textMismatch(frame, session.origin(), 12, 30, "Generating song...");
+        },
+        20s, milliseconds(setting.pollMs));
+    if (!text.empty()) return fail("no first text: " + text);
+    // The time of a read is when it began: the frame cannot be newer than that.
+    figures.launchToTextMs = msBetween(launched, textSeen) - 0;
+
+    const auto turnOne = session.watchNotes(1, 40s);
+    if (turnOne.size() != 1 || !session.watch().waitFor("00", 10s) || !session.playKey(turnOne[0]))
+        return fail("turn 1 did not go through");
+    const auto turnTwo = session.watchNotes(2);
+    figures.residentMbAfterFirstTurn = double(residentKb(session.game().pid())) / 1024;
+    if (turnTwo.size() != 2 || !session.watch().waitFor("00", 10s) || !session.playKey(turnTwo[0]) ||
+        !session.playKey(turnTwo[1]))
+        return fail("turn 2 did not go through");
+
+    const auto first = session.watch().waitForKey(20s);
+    if (!first) return fail("turn 3 did not play");
+    figures.timeline.push_back(0);
+    while (figures.timeline.size() < 6) {
+        const auto next = session.watch().next(5s);
+        if (!next) return fail("turn 3's playback stopped short");
+        figures.timeline.push_back(duration<double>(next->when - first->when).count());
+    }
+
+    // The player's turn has begun 0.5 s after the last keyboard; nothing is touched from here.
+    std::this_thread::sleep_for(1s);
+    const double cpuBefore = cpuSeconds(session.game().pid());
+    const auto idleStart = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(setting.idleSeconds));
+    const double cpuAfter = cpuSeconds(session.game().pid());
+    figures.idleCpuPercent = (cpuAfter - cpuBefore) / duration<double>(Clock::now() - idleStart).count() * 100;
+
+    if (!session.pressKey("f") || !session.waitForClearedScreen({{12, 30, "Free Play mode..."}}, 10s).empty() ||
+        !session.watch().waitFor("00", 10s))
+        return fail("free play did not begin");
+    Display* hand = openDisplay(session.display());
+    if (!hand) return fail("cannot click");
+    std::vector<std::pair<std::string, Clock::time_point>> clicks;
+    {
+        GrowthLog growth(session.diskAudioFile());
+        for (int i = 0; i < 10; ++i) {
+            const KeyZone& zone = keyZones[std::size_t(i * 3) % keyZones.size()];
+            const Point centre = zoneCentre(zone);
+            XTestFakeMotionEvent(hand, -1, centre.x, centre.y, CurrentTime);
+            XSync(hand, False);
+            std::this_thread::sleep_for(50ms);
+            session.watch().skipToNow();
+            XTestFakeButtonEvent(hand, 1, True, CurrentTime);
+            XSync(hand, False);
+            const auto pressed = Clock::now();
+            std::this_thread::sleep_for(30ms);
+            XTestFakeButtonEvent(hand, 1, False, CurrentTime);
+            XSync(hand, False);
+            const auto seen = session.watch().waitFor(zone.code, 5s);
+            if (!seen || !session.watch().waitFor("00", 5s)) break;
+            figures.clickToPictureMs.push_back(msBetween(pressed, seen->when));
+            clicks.emplace_back(zone.code, pressed);
+            // The note (0.9 s) ends before the next click, so each onset stands out from silence.
+            std::this_thread::sleep_for(900ms);
+        }
+        const Sound sound = readDiskAudio(session.diskAudioFile());
+        for (const auto& [code, pressed] : clicks) {
+            std::string file = code;
+            for (auto& c : file) c = char(std::tolower(static_cast<unsigned char>(c)));
+            const auto note = readNoteFile(buildFolder() + "/data/" + file + ".wav");
+            if (!note) continue;
+            const std::size_t onset = noteStart(sound, growth.framesAt(pressed), *note);
+            if (const auto written = growth.whenWritten(onset)) figures.clickToSoundMs.push_back(msBetween(pressed, *written));
+        }
+    }
+    XCloseDisplay(hand);
+    session.pressKey("Escape");
+    session.game().waitForExit(milliseconds(10000));
+    XCloseDisplay(mapWatch);
+    return figures;
+}
+
+} // namespace bench
