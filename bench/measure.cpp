@@ -135,16 +135,17 @@ Figures measureOnce(const Setting& setting)
     Clock::time_point mapped;
     if (!waitForMap(mapWatch, 20s, &mapped)) return fail("no window was mapped");
     figures.launchToWindowMs = msBetween(launched, mapped);
+    // A read's time is when it began: what it shows was on the display by then.
     Clock::time_point textSeen;
-    const std::string text = session.waitForScreen(
-        [&](const Frame& frame) {
-            textSeen = Clock::now();
-            return textMismatch(frame, session.origin(), 12, 30, "Generating song...");
-        },
-        20s, milliseconds(setting.pollMs));
-    if (!text.empty()) return fail("no first text: " + text);
-    // The time of a read is when it began: the frame cannot be newer than that.
-    figures.launchToTextMs = msBetween(launched, textSeen) - 0;
+    for (const auto deadline = Clock::now() + 20s;; std::this_thread::sleep_for(milliseconds(setting.pollMs))) {
+        const auto reading = Clock::now();
+        if (textShown(session.screen(), session.origin(), 12, 30, "Generating song...")) {
+            textSeen = reading;
+            break;
+        }
+        if (reading > deadline) return fail("no first text");
+    }
+    figures.launchToTextMs = msBetween(launched, textSeen);
 
     const auto turnOne = session.watchNotes(1, 40s);
     if (turnOne.size() != 1 || !session.watch().waitFor("00", 10s) || !session.playKey(turnOne[0]))

@@ -24,8 +24,8 @@ const TwoClicks twoClicks[] = {
 
 class NoteSounds : public testing::TestWithParam<TwoClicks> {};
 
-// D1 is clicked after a long silence, then E1 while D1 still sounds (its file lasts 0.9 s,
-// a click holds its key 0.4 s).
+// D1 is clicked after a long silence, then E1 while D1 still sounds: its file lasts 0.9 s,
+// a click holds its key 0.4 s.
 TEST_P(NoteSounds, inFreePlay)
 {
     const TwoClicks& clicks = GetParam();
@@ -50,8 +50,13 @@ TEST_P(NoteSounds, inFreePlay)
     ASSERT_TRUE(session.watch().waitFor("00", 10s));
     std::this_thread::sleep_for(1500ms);
     const std::size_t beforeClicks = framesWritten(session.diskAudioFile());
-    ASSERT_TRUE(session.playKey("D1"));
-    ASSERT_TRUE(session.playKey("E1"));
+    // E1 is clicked while D1 is held, so the game takes it right after D1's 0.4 s, however slow the clicking.
+    session.watch().skipToNow();
+    ASSERT_TRUE(session.clickKey("D1"));
+    ASSERT_TRUE(session.watch().waitFor("D1", 10s));
+    ASSERT_TRUE(session.clickKey("E1"));
+    ASSERT_TRUE(session.watch().waitFor("E1", 10s));
+    ASSERT_TRUE(session.watch().waitFor("00", 10s));
     std::this_thread::sleep_for(2s);
     const Sound sound = readDiskAudio(session.diskAudioFile());
 
