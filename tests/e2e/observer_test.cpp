@@ -1,0 +1,141 @@
+// observer_test.cpp -- the end-to-end tests' eyes, on frames made here: they must see faults, not only pass.
+#include "key_looks.h"
+#include "text_cells.h"
+
+#include "process.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+namespace e2e {
+namespace {
+
+// A font of our own that no game uses: the checks must hold for any font.
+unsigned char glyphRow(char c, int row) { return static_cast<unsigned char>((c * 37) ^ (row * 11) ^ 0x5A); }
+
+Frame blackFrame(int width, int height, std::uint32_t fill = 0)
+{
+    Frame frame;
+    frame.width = width;
+    frame.height = height;
+    frame.rgb.assign(std::size_t(width) * std::size_t(height), fill);
+    return frame;
+}
+
+void paint(Frame& frame, Point origin, int row, int column, const std::string& text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const Point corner = cellCorner(origin, row, column + int(i));
+        for (int y = 0; y < cellHeight; ++y)
+            for (int x = 0; x < cellWidth; ++x) {
+                const bool ink = text[i] != ' ' && (glyphRow(text[i], y) >> (7 - x)) & 1;
+                frame.rgb[std::size_t(corner.y + y) * std::size_t(frame.width) + std::size_t(corner.x + x)] = ink ? 0xFFFFFF : 0;
+            }
+    }
+}
+
+struct TextCase {
+    const char* rule;
+    int row;
+    int column;
+    const char* text;
+    bool shown;
+};
+
+const Point origin{80, 60}; // full screen on 800 x 600
+
+// The screen holds "ABA B" at row 12, column 30, and "Q" at row 12, column 40.
+const TextCase textCases[] = {
+    {"theTextAtItsCells", 12, 30, "ABA B", true},
+    {"oneColumnToTheRight", 12, 31, "ABA B", false},
+    {"oneRowDown", 13, 30, "ABA B", false},
+    {"aBlankWhereAGlyphStands", 12, 30, "A A B", false},
+    {"equalCharactersWithDifferentGlyphs", 12, 30, "AAA B", false},
+    {"aCharacterPastTheTextsEnd", 12, 30, "ABA B.", false},
+    {"aShortTextWhoseNeighbourIsAGlyph", 12, 30, "ABA ", false},
+    {"aTextInsideALongerOne", 12, 32, "A B", false},
+    {"theLoneGlyph", 12, 40, "Q", true},
+};
+
+void PrintTo(const TextCase& c, std::ostream* out) { *out << c.rule; }
+
+class TextCells : public testing::TestWithParam<TextCase> {};
+
+TEST_P(TextCells, readOnlyWhatIsPrinted)
+{
+    Frame frame = blackFrame(800, 600);
+    paint(frame, origin, 12, 30, "ABA B");
+    paint(frame, origin, 12, 40, "Q");
+    const TextCase& c = GetParam();
+    EXPECT_EQ(textShown(frame, origin, c.row, c.column, c.text), c.shown) << textMismatch(frame, origin, c.row, c.column, c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TextCells, testing::ValuesIn(textCases),
+    [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.rule); });
+
+TEST(TextCellsOverAPicture, aGlyphOnColouredGroundIsNotText)
+{
+    Frame frame = blackFrame(640, 480, 0x203040);
+    paint(frame, {0, 0}, 1, 68, "H = Help");
+    EXPECT_TRUE(textShown(frame, {0, 0}, 1, 68, "H = Help"));
+    frame.rgb[std::size_t(cellCorner({0, 0}, 1, 68).x)] = 0x203040; // one pixel of picture left in the 'H' cell
+    EXPECT_FALSE(textShown(frame, {0, 0}, 1, 68, "H = Help"));
+}
+
+TEST(ClearedScreen, holdsItsLinesAndNothingElse)
+{
+    Frame frame = blackFrame(640, 480);
+    paint(frame, {0, 0}, 12, 30, "Generating song...");
+    EXPECT_EQ(clearedScreenMismatch(frame, {0, 0}, {{12, 30, "Generating song..."}}), "");
+    paint(frame, {0, 0}, 30, 80, "x");
+    EXPECT_NE(clearedScreenMismatch(frame, {0, 0}, {{12, 30, "Generating song..."}}), "");
+}
+
+// The key looks rest on the data's pictures: each shows its own key pressed inside that key's
+// zone and leaves every other zone as the keyboard with no key pressed.
+class KeyPictures : public testing::TestWithParam<std::size_t> {
+protected:
+    static std::string data() { return std::filesystem::path(support::builtProgram("data")).string(); }
+};
+
+TEST_P(KeyPictures, showTheirKeyInItsZoneOnly)
+{
+    const std::size_t p = GetParam();
+    const auto base = decodeJpeg(data() + "/" + pictureFiles[0]);
+    const auto picture = decodeJpeg(data() + "/" + pictureFiles[p]);
+    ASSERT_TRUE(base && picture);
+    const ZoneMeans baseMeans = zoneMeans(*base), means = zoneMeans(*picture);
+    for (std::size_t z = 0; z < keyZones.size(); ++z) {
+        double change = 0;
+        for (std::size_t c = 0; c < 3; ++c) change = std::max(change, std::fabs(means.rgb[z][c] - baseMeans.rgb[z][c]));
+        if (z + 1 == p)
+            EXPECT_GT(change, 20) << keyZones[z].code << " does not look pressed";
+        else
+            EXPECT_LT(change, 3) << keyZones[z].code << " changed in " << pictureFiles[p];
+    }
+}
+
+TEST_P(KeyPictures, areToldApartOnAFullScreenFrameAndNotOnABlackOne)
+{
+    const std::size_t p = GetParam();
+    const auto looks = KeyLooks::load(data());
+    const auto picture = decodeJpeg(data() + "/" + pictureFiles[p]);
+    ASSERT_TRUE(looks && picture);
+    ASSERT_EQ(picture->width, 640);
+    ASSERT_EQ(picture->height, 480);
+    Frame frame = blackFrame(800, 600);
+    EXPECT_EQ(looks->shown(frame, origin), "");
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            frame.rgb[std::size_t(y + origin.y) * 800 + std::size_t(x + origin.x)] = picture->rgb[std::size_t(y) * 640 + std::size_t(x)];
+    EXPECT_EQ(looks->shown(frame, origin), pictureCodes[p]);
+    EXPECT_NE(looks->shown(frame, {0, 0}), pictureCodes[p]) << "the picture was seen where it is not";
+}
+
+INSTANTIATE_TEST_SUITE_P(Data, KeyPictures, testing::Range<std::size_t>(0, pictureFiles.size()),
+    [](const testing::TestParamInfo<std::size_t>& info) { return std::string(pictureCodes[info.param]); });
+
+} // namespace
+} // namespace e2e
