@@ -191,6 +191,17 @@ std::vector<std::string> GameSession::winTurns(int turns)
     return heard;
 }
 
+std::string GameSession::story() const
+{
+    constexpr std::size_t told = 40;
+    const auto history = watch_ ? watch_->history() : std::vector<Sighting>();
+    std::string story = "seen (ms from the start):";
+    for (std::size_t i = history.size() > told ? history.size() - told : 0; i < history.size(); ++i)
+        story += " " + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(history[i].when - started_).count()) +
+            "=\"" + history[i].shown + "\"";
+    return story;
+}
+
 std::vector<GameSession::ShownWindow> GameSession::shownWindows()
 {
     std::vector<ShownWindow> shown;

@@ -80,6 +80,9 @@ public:
     // song heard so far. Fewer notes when the game stopped playing.
     std::vector<std::string> winTurns(int turns);
 
+    // What the watcher saw, the last sightings with their times: for a failure message.
+    std::string story() const;
+
     // The game's window, titled "Untitled" (0 when there is none).
     Window gameWindow();
     // The top-level windows that can be seen now, with their titles.
@@ -102,6 +105,7 @@ private:
     std::unique_ptr<support::Process> game_;
     std::unique_ptr<ScreenWatch> watch_;
     Display* display_ = nullptr;
+    Clock::time_point started_ = Clock::now();
 };
 
 // The folder where the build put quavermimic and data/.

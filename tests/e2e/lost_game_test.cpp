@@ -30,7 +30,7 @@ TEST_P(LostGameTest, showsTheJingleWithItsTextAndTheScoreThenBeginsANewGame)
     const LostGame& game = GetParam();
     GameSession session;
     ASSERT_EQ(session.trouble(), "");
-    ASSERT_EQ(session.winTurns(game.turn - 1).size(), std::size_t(game.turn - 1));
+    ASSERT_EQ(session.winTurns(game.turn - 1).size(), std::size_t(game.turn - 1)) << session.story();
 
     const auto notes = session.watchNotes(game.turn);
     ASSERT_EQ(notes.size(), std::size_t(game.turn));
@@ -42,7 +42,7 @@ TEST_P(LostGameTest, showsTheJingleWithItsTextAndTheScoreThenBeginsANewGame)
     ASSERT_TRUE(session.clickKey(wrong));
     ASSERT_TRUE(session.watch().waitFor(wrong, 10s));
 
-    EXPECT_EQ(session.watchNotes(8), losingJingle);
+    EXPECT_EQ(session.watchNotes(8), losingJingle) << session.story();
     // The jingle's last note stays two seconds under both lines.
     EXPECT_EQ(session.waitForText(12, 30, "WRONG NOTE!  YOU LOSE!", 5s), "");
     EXPECT_EQ(session.waitForText(14, 30, game.scoreLine, 5s), "");

@@ -15,9 +15,9 @@ TEST(WholeGame, aPlayerWhoRepeatsEveryPlaybackWinsWithTheScaleAndANewGameBegins)
     ASSERT_EQ(session.waitForClearedScreen({{12, 30, "Generating song..."}}), "");
 
     // Each playback repeats the earlier notes and adds one; the player clicks them all back.
-    ASSERT_EQ(session.winTurns(10).size(), 10u) << "the game did not play ten turns that grow by one note";
+    ASSERT_EQ(session.winTurns(10).size(), 10u) << "the game did not play ten turns that grow by one note; " << session.story();
 
-    EXPECT_EQ(session.watchNotes(8), winningScale);
+    EXPECT_EQ(session.watchNotes(8), winningScale) << session.story();
     // The scale's last note stays two seconds with the text over it.
     EXPECT_EQ(session.waitForText(12, 35, "YOU DID IT!", 5s), "");
     EXPECT_EQ(session.watch().now(), "C2");

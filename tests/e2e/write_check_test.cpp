@@ -81,7 +81,7 @@ TEST(WriteCheck, fromStartUpThroughAFewNotesToEscapeTheGameOpensNoFileForWriting
     options.wrapper = {"strace", "-f", "-qq", "-e", "trace=open,openat,openat2,creat", "-o", trace};
     GameSession session(options);
     ASSERT_EQ(session.trouble(), "");
-    ASSERT_EQ(session.winTurns(2).size(), 2u) << "the traced game did not play two turns";
+    ASSERT_EQ(session.winTurns(2).size(), 2u) << "the traced game did not play two turns; " << session.story();
     ASSERT_TRUE(session.watchNotes(1, 20s).size() == 1) << "the third turn did not begin";
     ASSERT_TRUE(session.pressKey("Escape"));
     ASSERT_EQ(session.game().waitForExit(milliseconds(20000)), std::optional<int>(0));
