@@ -5,20 +5,28 @@
 
 namespace platform {
 
-void composeFrame(Image& frame, const Image* screen, DisplayOrigin origin)
+void composeFrame(FrameView frame, const Image* screen, DisplayOrigin origin)
 {
-    std::fill(frame.pixels.begin(), frame.pixels.end(), opaqueBlack);
-    if (screen == nullptr)
-        return;
-    const int left = std::max(0, origin.x);
-    const int right = std::min(frame.width, origin.x + screen->width);
-    const int top = std::max(0, origin.y);
-    const int bottom = std::min(frame.height, origin.y + screen->height);
-    if (left >= right)
-        return;
-    for (int y = top; y < bottom; ++y)
-        std::copy_n(screen->pixels.begin() + std::ptrdiff_t(y - origin.y) * screen->width + (left - origin.x),
-            right - left, &frame.at(left, y));
+    int left = 0, right = 0, top = 0, bottom = 0;
+    if (screen != nullptr) {
+        left = std::clamp(origin.x, 0, frame.width);
+        right = std::clamp(origin.x + screen->width, left, frame.width);
+        top = std::clamp(origin.y, 0, frame.height);
+        bottom = std::clamp(origin.y + screen->height, top, frame.height);
+    }
+    if (left == right)
+        top = bottom = 0; // nothing of the image shows: every row is border
+    for (int y = 0; y < frame.height; ++y) {
+        Pixel* row = frame.row(y);
+        if (y < top || y >= bottom) {
+            std::fill_n(row, frame.width, opaqueBlack);
+            continue;
+        }
+        std::fill_n(row, left, opaqueBlack);
+        const Pixel* from = &screen->pixels[std::size_t(y - origin.y) * std::size_t(screen->width) + std::size_t(left - origin.x)];
+        std::copy_n(from, right - left, row + left);
+        std::fill_n(row + right, frame.width - right, opaqueBlack);
+    }
 }
 
 } // namespace platform

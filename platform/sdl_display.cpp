@@ -22,10 +22,15 @@ std::vector<DisplaySize> listedFullScreenModes()
     return listedSizes(SDL_ListModes(&format, SDL_FULLSCREEN | SDL_SWSURFACE));
 }
 
+bool laidOutLikeTheScreenImage(const SDL_PixelFormat& format)
+{
+    return format.BytesPerPixel == 4 && format.Rmask == 0x00FF0000u && format.Gmask == 0x0000FF00u
+        && format.Bmask == 0x000000FFu;
+}
+
 void copyRow(const Pixel* from, Uint8* to, int count, const SDL_PixelFormat& format)
 {
-    if (format.BytesPerPixel == 4 && format.Rmask == 0x00FF0000u && format.Gmask == 0x0000FF00u
-        && format.Bmask == 0x000000FFu) {
+    if (laidOutLikeTheScreenImage(format)) {
         std::memcpy(to, from, std::size_t(count) * 4);
         return;
     }
@@ -105,6 +110,19 @@ void SdlDisplay::present(const Image& frame)
     if (SDL_MUSTLOCK(surface_))
         SDL_UnlockSurface(surface_);
     SDL_Flip(surface_);
+}
+
+bool SdlDisplay::presentInPlace(const std::function<void(FrameView)>& paint)
+{
+    if (surface_ == nullptr || !laidOutLikeTheScreenImage(*surface_->format) || surface_->pitch % 4 != 0)
+        return false;
+    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) < 0)
+        return false;
+    paint({static_cast<Pixel*>(surface_->pixels), surface_->w, surface_->h, std::size_t(surface_->pitch / 4)});
+    if (SDL_MUSTLOCK(surface_))
+        SDL_UnlockSurface(surface_);
+    SDL_Flip(surface_);
+    return true;
 }
 
 void SdlDisplay::setPointerShown(bool shown)

@@ -2,7 +2,10 @@
 #pragma once
 
 #include "display_layout.h"
+#include "frame_compose.h"
 #include "image.h"
+
+#include <functional>
 
 #include <vector>
 
@@ -31,6 +34,9 @@ public:
     DisplayOrigin origin() const { return centringOrigin(size_); }
     // Copies a display-sized frame to the display and presents it whole.
     void present(const Image& frame);
+    // When the display's pixels are laid out like the screen image's, lets paint write the frame
+    // straight into them and presents the whole display; false (nothing done) when they are not.
+    bool presentInPlace(const std::function<void(FrameView)>& paint);
     // Shows or hides the pointer; kept across mode changes.
     void setPointerShown(bool shown);
 

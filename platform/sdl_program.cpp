@@ -59,14 +59,19 @@ private:
             bridge_.fullScreenActed();
         }
         display_.setPointerShown(bridge_.pointerShown());
+        const DisplayOrigin origin = display_.origin();
+        const std::optional<ErrorDialogText> dialog = bridge_.dialog();
+        // Without the dialog the screen image goes straight onto the display: one copy a refresh.
+        if (!dialog && display_.presentInPlace([&](FrameView view) {
+                bridge_.withScreen([&](ScreenState& screen) { composeFrame(view, screen.images.find(screen.shown), origin); });
+            }))
+            return;
         const DisplaySize size = display_.size();
         if (frame_.width != size.width || frame_.height != size.height)
             frame_ = Image(size.width, size.height, opaqueBlack);
-        bridge_.withScreen([&](ScreenState& screen) {
-            composeFrame(frame_, screen.images.find(screen.shown), display_.origin());
-        });
-        if (const std::optional<ErrorDialogText> text = bridge_.dialog())
-            paintErrorDialog(frame_, layoutErrorDialog(size.width, size.height), *text, events_.highlighted());
+        bridge_.withScreen([&](ScreenState& screen) { composeFrame(frame_, screen.images.find(screen.shown), origin); });
+        if (dialog)
+            paintErrorDialog(frame_, layoutErrorDialog(size.width, size.height), *dialog, events_.highlighted());
         display_.present(frame_);
     }
 

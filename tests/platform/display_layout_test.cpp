@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace platform {
 namespace {
 
@@ -83,6 +85,37 @@ TEST(RefreshFrame, NoScreenImageShowsBlack)
     Image frame(640, 480, 0xFFFFFFFFu);
     composeFrame(frame, nullptr, {0, 0});
     EXPECT_EQ(frame.pixels, Image(640, 480, opaqueBlack).pixels);
+}
+
+TEST(RefreshFrame, PaintsIntoRowsLongerThanTheFrameAndLeavesThePaddingAlone)
+{
+    // A display surface may pad its rows; the padding is not the display's to paint.
+    Image screen(640, 480, 0xFF336699u);
+    constexpr int width = 800, height = 600, pitch = 808;
+    std::vector<Pixel> memory(std::size_t(pitch) * height, 0x0BADBEEFu);
+    composeFrame(FrameView{memory.data(), width, height, pitch}, &screen, centringOrigin({width, height}));
+    const auto at = [&](int x, int y) { return memory[std::size_t(y) * pitch + std::size_t(x)]; };
+    EXPECT_EQ(at(80, 60), 0xFF336699u);
+    EXPECT_EQ(at(719, 539), 0xFF336699u);
+    EXPECT_EQ(at(79, 60), opaqueBlack);
+    EXPECT_EQ(at(720, 539), opaqueBlack);
+    EXPECT_EQ(at(400, 59), opaqueBlack);
+    EXPECT_EQ(at(400, 540), opaqueBlack);
+    for (int y = 0; y < height; ++y)
+        for (int x = width; x < pitch; ++x)
+            ASSERT_EQ(at(x, y), 0x0BADBEEFu) << x << "," << y;
+}
+
+TEST(RefreshFrame, AnImageLargerThanTheDisplayIsClipped)
+{
+    Image screen(640, 480);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            screen.at(x, y) = 0xFF000000u | std::uint32_t(x) << 12 | std::uint32_t(y);
+    Image frame(600, 400, 0x12345678u);
+    composeFrame(frame, &screen, {-20, -40});
+    EXPECT_EQ(frame.at(0, 0), screen.at(20, 40));
+    EXPECT_EQ(frame.at(599, 399), screen.at(619, 439));
 }
 
 } // namespace
