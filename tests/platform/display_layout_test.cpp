@@ -59,12 +59,19 @@ TEST(PointerMapping, CentringTakenOffAndHeldToTheImage)
     }
 }
 
-TEST(RefreshFrame, ScreenImageCentredOnBlackAndUnscaled)
+// Every pixel of the screen image different, so a misplaced copy shows.
+Image gradientScreen()
 {
     Image screen(640, 480);
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x)
             screen.at(x, y) = 0xFF000000u | std::uint32_t(x) << 12 | std::uint32_t(y);
+    return screen;
+}
+
+TEST(RefreshFrame, ScreenImageCentredOnBlackAndUnscaled)
+{
+    const Image screen = gradientScreen();
     Image frame(800, 600, 0x12345678u);
     composeFrame(frame, &screen, centringOrigin({800, 600}));
     EXPECT_EQ(frame.at(80, 60), screen.at(0, 0));
@@ -108,10 +115,7 @@ TEST(RefreshFrame, PaintsIntoRowsLongerThanTheFrameAndLeavesThePaddingAlone)
 
 TEST(RefreshFrame, AnImageLargerThanTheDisplayIsClipped)
 {
-    Image screen(640, 480);
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x)
-            screen.at(x, y) = 0xFF000000u | std::uint32_t(x) << 12 | std::uint32_t(y);
+    const Image screen = gradientScreen();
     Image frame(600, 400, 0x12345678u);
     composeFrame(frame, &screen, {-20, -40});
     EXPECT_EQ(frame.at(0, 0), screen.at(20, 40));
