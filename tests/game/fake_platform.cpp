@@ -1,6 +1,8 @@
 // fake_platform.cpp -- the fake platform: virtual clock, scripted queues, recorded timeline.
 #include "fake_platform.h"
 
+#include "wait_time.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -44,11 +46,6 @@ ScriptExhausted::ScriptExhausted(Blocked in)
 }
 
 BusyWaiting::BusyWaiting() : std::runtime_error("the game polls empty queues without ever waiting") {}
-
-Millis waitMillis(double seconds)
-{
-    return std::llround(seconds * 1e6) / 1000;
-}
 
 platform::KeyEntry charKey(char c)
 {
@@ -388,13 +385,15 @@ void FakePlatform::playSoundFile(const std::string& path)
 
 void FakePlatform::wait(double seconds)
 {
-    if (!(seconds >= 0 && seconds <= 2147483.647)) {
+    // The same whole milliseconds and the same range as the real platform's waits.
+    const std::optional<std::uint32_t> milliseconds = platform::waitMilliseconds(seconds);
+    if (!milliseconds) {
         reportError(platform::illegalFunctionCall, "wait");
         return;
     }
     Event event;
     event.kind = Kind::wait;
-    event.value = waitMillis(seconds);
+    event.value = Millis(*milliseconds);
     record(event);
     now_ += event.value;
     deliverUntil(now_);

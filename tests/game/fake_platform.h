@@ -59,9 +59,6 @@ public:
     BusyWaiting();
 };
 
-// A wait's whole milliseconds: rounded to the microsecond, then the fraction dropped (0.35 s is 350).
-Millis waitMillis(double seconds);
-
 // Keys as the keyboard queue holds them.
 constexpr platform::KeyEntry escKey{27, 1};
 platform::KeyEntry charKey(char c);
