@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <random>
 
@@ -18,6 +20,21 @@ using fake::Millis;
 using platform::KeyEntry;
 
 constexpr int gamesToPlay = 10000;
+
+// What a game may leave on the heap for good, summed over the last nine thousand games: next to
+// nothing, since the game's state and the fake's queues have fixed sizes.
+constexpr std::size_t allowedHeapGrowth = 64 * 1024;
+
+// Bytes of the heap in use now. A sanitizer keeps a heap of its own, and watches it itself.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool heapCounted = false;
+#else
+constexpr bool heapCounted = true;
+#endif
+std::size_t heapInUse()
+{
+    return mallinfo2().uordblks;
+}
 
 // Keys a restless player might press; Esc only once the games are played.
 const KeyEntry randomKeys[] = {
@@ -104,6 +121,8 @@ TEST(Soak, TenThousandGamesWithRandomPlayersAndKeys)
     std::uintptr_t deepestLate = UINTPTR_MAX;  // the last thousand
     std::vector<std::string> freed;
     std::size_t longestPrint = 0;
+    std::size_t heapEarly = 0; // at the start of game 1000
+    std::size_t heapLate = 0;  // at the start of the last game
 
     machine.onEvent([&](const Event& event) {
         if (games <= 1000)
@@ -118,6 +137,10 @@ TEST(Soak, TenThousandGamesWithRandomPlayersAndKeys)
                 if (newGameDepth != 0 && event.stack != newGameDepth)
                     ++newGameDepthChanges;
                 newGameDepth = event.stack;
+                if (games == 1000)
+                    heapEarly = heapInUse();
+                else if (games == gamesToPlay)
+                    heapLate = heapInUse();
             } else if (event.text == "QUAVERMIMIC") {
                 ++helpPages;
             }
@@ -155,6 +178,11 @@ TEST(Soak, TenThousandGamesWithRandomPlayersAndKeys)
     // games go no deeper than the first thousand.
     EXPECT_EQ(newGameDepthChanges, 0);
     EXPECT_GE(deepestLate, deepestEarly);
+    // Nor does the heap: the last game starts with what the thousandth had.
+    if (heapCounted) {
+        ASSERT_GT(heapEarly, 0u);
+        EXPECT_LT(heapLate, heapEarly + allowedHeapGrowth) << "the heap grew from " << heapEarly << " to " << heapLate << " bytes";
+    }
     EXPECT_LE(longestPrint, std::size_t(platform::textColumns));
     EXPECT_TRUE(machine.timeline().empty());
 }
