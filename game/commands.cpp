@@ -8,8 +8,6 @@
 namespace game {
 namespace {
 
-constexpr const char* escape = "\x1b";
-
 struct HelpLine {
     int row;
     int column;
@@ -45,7 +43,7 @@ std::string upperCased(std::string text)
 std::optional<Entry> commandStep(platform::Platform& machine, GameState& state)
 {
     state.lastKey = upperCased(machine.readKey());
-    if (state.lastKey == escape)
+    if (state.lastKey == escapeKey)
         return Entry::quitGame;
     if (state.lastKey == "F") {
         state.freePlay = state.freePlay == 0 ? 1 : 0;

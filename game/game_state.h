@@ -14,6 +14,8 @@ using NoteCode = std::string;
 
 // The keyboard with no key pressed.
 constexpr const char* restCode = "00";
+// Esc as read a key gives it: the one character of code 27.
+constexpr const char* escapeKey = "\x1b";
 constexpr const char* basePictureFile = "data/_00.jpg";
 
 constexpr int keyCount = 8;

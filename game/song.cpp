@@ -81,7 +81,7 @@ Entry playTurn(platform::Platform& machine, GameState& state)
             return winningScale(machine, state);
     }
     // One key at most, and it never waits; anything but Esc is dropped here.
-    if (machine.readKey() == "\x1b")
+    if (machine.readKey() == escapeKey)
         return Entry::quitGame;
     return Entry::replaySong;
 }
