@@ -29,7 +29,7 @@ bool formatIsSound(const char* fmt)
 bool wavHeaderIsSound(const std::vector<char>& head, std::uint64_t fileSize)
 {
     if (head.size() < 12 || std::memcmp(head.data(), "RIFF", 4) != 0 || std::memcmp(head.data() + 8, "WAVE", 4) != 0)
-        return true;
+        return false;
     bool haveFormat = false;
     std::uint64_t at = 12;
     while (at + 8 <= head.size()) {

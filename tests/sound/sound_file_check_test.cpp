@@ -122,12 +122,13 @@ TEST(WavHeader, AHeaderThatEndsBeforeItsSamplesIsNotSound)
     }
 }
 
-TEST(WavHeader, FilesThatAreNotWavAreLeftToTheMixer)
+TEST(WavHeader, FilesThatAreNotWavNeverReachTheMixer)
 {
     const std::vector<std::vector<char>> others{{}, {'O', 'g', 'g', 'S', 0, 2, 0, 0, 0, 0, 0, 0, 0, 0},
-                                                {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'V', 'I', ' '}};
+                                                {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'V', 'I', ' '},
+                                                {'F', 'O', 'R', 'M', 0, 0, 0, 4, 'A', 'I', 'F', 'F'}};
     for (const auto& bytes : others)
-        EXPECT_TRUE(platform::wavHeaderIsSound(bytes, bytes.size()));
+        EXPECT_FALSE(platform::wavHeaderIsSound(bytes, bytes.size()));
 }
 
 TEST(SoundFile, IsCheckedFromTheDisk)

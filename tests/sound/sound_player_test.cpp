@@ -234,6 +234,35 @@ std::vector<char> nonsenseFormat()
     return bytes;
 }
 
+// An AIFF file, which the mixer also opens under a .wav name, whose header claims no channels.
+std::vector<char> aiffWithoutChannels()
+{
+    std::vector<char> bytes;
+    const auto tag = [&](const char* t) { bytes.insert(bytes.end(), t, t + 4); };
+    const auto bigEndian = [&](std::uint32_t v, int count) {
+        for (int shift = 8 * (count - 1); shift >= 0; shift -= 8)
+            bytes.push_back(char(v >> shift));
+    };
+    constexpr std::uint32_t sampleBytes = 4000;
+    tag("FORM");
+    bigEndian(4 + 8 + 18 + 8 + 8 + sampleBytes, 4);
+    tag("AIFF");
+    tag("COMM");
+    bigEndian(18, 4);
+    bigEndian(0, 2);    // channels
+    bigEndian(1000, 4); // frames
+    bigEndian(16, 2);   // bits
+    bigEndian(0x400E, 2); // 22050 Hz as an 80-bit number
+    bigEndian(0xAC440000u, 4);
+    bigEndian(0, 4);
+    tag("SSND");
+    bigEndian(8 + sampleBytes, 4);
+    bigEndian(0, 4);
+    bigEndian(0, 4);
+    bytes.insert(bytes.end(), sampleBytes, char(0x11));
+    return bytes;
+}
+
 void PrintTo(const BrokenFile& c, std::ostream* out) { *out << c.name; }
 
 class SoundPlayerBrokenFile : public SoundPlayerDeathTest, public ::testing::WithParamInterface<BrokenFile> {};
@@ -269,7 +298,8 @@ INSTANTIATE_TEST_SUITE_P(
                        b.resize(std::min<std::size_t>(b.size(), 44 + rate / 10 * 4));
                        return b;
                    }},
-        BrokenFile{"RandomBytes", randomBytes}, BrokenFile{"NoChannelsAndNoRate", nonsenseFormat}),
+        BrokenFile{"RandomBytes", randomBytes}, BrokenFile{"NoChannelsAndNoRate", nonsenseFormat},
+        BrokenFile{"AiffWithNoChannels", aiffWithoutChannels}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SoundPlayerOpenDeathTest, AnOutputThatCannotOpenEndsTheProgramAtTheFirstPlay)
