@@ -11,6 +11,9 @@ namespace platform {
 namespace {
 
 constexpr unsigned pcm = 1;
+// The mixer's rate conversion overruns its buffers far below any real recording (a few hundred
+// samples a second); the lowest rate of real recordings keeps well clear of that.
+constexpr std::uint32_t lowestRate = 8000;
 constexpr std::uint32_t highestRate = 192000;
 
 bool formatIsSound(const char* fmt)
@@ -20,7 +23,7 @@ bool formatIsSound(const char* fmt)
     const std::uint32_t rate = readLe32(fmt + 4);
     const unsigned blockAlign = readLe16(fmt + 12);
     const unsigned bits = readLe16(fmt + 14);
-    return tag == pcm && (channels == 1 || channels == 2) && rate > 0 && rate <= highestRate &&
+    return tag == pcm && (channels == 1 || channels == 2) && rate >= lowestRate && rate <= highestRate &&
            (bits == 8 || bits == 16) && blockAlign == channels * bits / 8;
 }
 

@@ -10,7 +10,7 @@ namespace platform {
 // How much of a file's start the check reads: every chunk header up to the samples must lie in it.
 constexpr std::size_t soundHeadBytes = 65536;
 
-// True only for a RIFF WAVE file of plain 8- or 16-bit PCM in one or two channels at a real rate,
+// True only for a RIFF WAVE file of plain 8- or 16-bit PCM in one or two channels at 8000 to 192000 Hz,
 // whose samples lie within the file. Anything else is refused, other formats too: the mixer also
 // opens an AIFF file under a .wav name, and crashes on a broken one. head is the file's first bytes
 // (up to soundHeadBytes), fileSize its whole size.

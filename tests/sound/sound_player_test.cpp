@@ -263,6 +263,17 @@ std::vector<char> aiffWithoutChannels()
     return bytes;
 }
 
+// A sound WAV file in every way but its rate: a few samples a second, far below any real recording.
+std::vector<char> rateOfAFewHertz()
+{
+    std::vector<char> bytes = validWavBytes();
+    if (bytes.size() > 44) {
+        bytes[24] = 20, bytes[25] = bytes[26] = bytes[27] = 0; // 20 frames a second
+        bytes[28] = 80, bytes[29] = bytes[30] = bytes[31] = 0; // bytes a second
+    }
+    return bytes;
+}
+
 void PrintTo(const BrokenFile& c, std::ostream* out) { *out << c.name; }
 
 class SoundPlayerBrokenFile : public SoundPlayerDeathTest, public ::testing::WithParamInterface<BrokenFile> {};
@@ -299,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(
                        return b;
                    }},
         BrokenFile{"RandomBytes", randomBytes}, BrokenFile{"NoChannelsAndNoRate", nonsenseFormat},
-        BrokenFile{"AiffWithNoChannels", aiffWithoutChannels}),
+        BrokenFile{"AiffWithNoChannels", aiffWithoutChannels}, BrokenFile{"RateOfAFewHertz", rateOfAFewHertz}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SoundPlayerOpenDeathTest, AnOutputThatCannotOpenEndsTheProgramAtTheFirstPlay)
