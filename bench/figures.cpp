@@ -72,6 +72,9 @@ std::string table(const std::vector<Figures>& runs, const Setting& setting)
         "file size polled every 1 ms, " + std::to_string(sounds.size()) + " clicks; " +
             format("%+.0f ms", sound - soundFloorMs) + " from the floor of " + format("%.0f ms", soundFloorMs) +
             " (half the 32 ms input pass + one 1024-frame buffer)"});
+    rows.push_back({"Esc to exit", format("%.0f ms", median(each(runs, [](auto& r) { return r.escapeToExitMs; }))),
+        "XTest press and release of Esc (after XSync) in free play's idle turn to the exit of the game's "
+        "process (its output closed and the child reaped); the game promises within a second"});
     for (std::size_t i = 0; i < 6; ++i) {
         const double seen = median(each(runs, [i](auto& r) { return r.timeline.size() > i ? r.timeline[i] : 0; }));
         rows.push_back({"turn 3 playback, " + std::string(i % 2 ? "keyboard " : "note ") + std::to_string(i / 2 + 1),

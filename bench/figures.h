@@ -17,6 +17,7 @@ struct Figures {
     std::vector<double> clickToPictureMs;
     std::vector<double> clickToSoundMs;
     std::vector<double> timeline; // seconds, as nominalTimeline
+    double escapeToExitMs = 0;
     std::string trouble;          // empty when the run went through
 };
 

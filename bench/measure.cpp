@@ -7,6 +7,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <poll.h>
 
@@ -211,9 +212,16 @@ Figures measureOnce(const Setting& setting)
             if (const auto written = growth.whenWritten(onset)) figures.clickToSoundMs.push_back(msBetween(pressed, *written));
         }
     }
+    // Free play's turn waits for input, so no wait of the game stands between Esc and the end.
+    const KeyCode escape = XKeysymToKeycode(hand, XK_Escape);
+    XTestFakeKeyEvent(hand, escape, True, CurrentTime);
+    XTestFakeKeyEvent(hand, escape, False, CurrentTime);
+    XSync(hand, False);
+    const auto escaped = Clock::now();
     XCloseDisplay(hand);
-    session.pressKey("Escape");
-    session.game().waitForExit(milliseconds(10000));
+    if (!session.game().waitForExit(milliseconds(10000)))
+        return fail("Esc did not end the game");
+    figures.escapeToExitMs = msBetween(escaped, Clock::now());
     XCloseDisplay(mapWatch);
     return figures;
 }
