@@ -119,12 +119,14 @@ void PrintTo(const WayOut& way, std::ostream* out) { *out << way.rule; }
 
 class WaysOut : public Keys, public testing::WithParamInterface<WayOut> {};
 
-// "At once": no wait of the game (the shortest is 0.1 s, a turn's end waits 0.6 s) stands between.
+// "At once": no prompt, no message and no key to await, so the game ends with no more input.
+// How soon it ends is measured by the benchmarks (bench/): on a loaded machine a deadline here
+// would only time the load.
 TEST_P(WaysOut, endTheGameAtOnceWithStatusZero)
 {
     ASSERT_TRUE(GetParam().act(session));
-    const auto status = session.game().waitForExit(milliseconds(1000));
-    ASSERT_TRUE(status.has_value()) << "still running a second later";
+    const auto status = session.game().waitForExit(milliseconds(20000));
+    ASSERT_TRUE(status.has_value()) << "still running 20 s later, with no more input";
     EXPECT_EQ(*status, 0);
 }
 
