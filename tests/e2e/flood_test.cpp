@@ -32,7 +32,8 @@ TEST(InputFlood, duringTheAnnouncementAndPlaybackLeavesMemoryFlatAndTheGameStill
     ASSERT_TRUE(floodKeys(display, keyPresses, {"a", "z", "1", "space", "Left", "F5"}));
     closeDisplay(display);
 
-    // Once the first turn has begun, the game has taken what the flood left waiting.
+    // The first playback may have come while the flood went on; the player's turn after it takes
+    // what the flood left waiting, one record a pass, and the memory is read once it has begun.
     const auto first = session.watch().history();
     std::string firstNote;
     for (const auto& sighting : first)
