@@ -3,9 +3,13 @@
 
 #include "byte_order.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 
 namespace platform {
 namespace {
@@ -52,17 +56,28 @@ bool wavHeaderIsSound(const std::vector<char>& head, std::uint64_t fileSize)
 
 bool soundFileIsSafe(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file)
+    // Non-blocking, so that a path naming a pipe cannot hang the game; regular files ignore the flag.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return true;
-    const std::streamoff size = file.tellg();
-    if (size < 0)
-        return true;
-    file.seekg(0);
-    std::vector<char> head(std::size_t(std::min<std::streamoff>(size, std::streamoff(soundHeadBytes))));
-    file.read(head.data(), std::streamsize(head.size()));
-    head.resize(std::size_t(file.gcount()));
-    return wavHeaderIsSound(head, std::uint64_t(size));
+    bool safe = false;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        std::vector<char> head(std::size_t(std::min<off_t>(info.st_size, off_t(soundHeadBytes))));
+        std::size_t got = 0;
+        while (got < head.size()) {
+            const ssize_t n = ::read(fd, head.data() + got, head.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += std::size_t(n);
+        }
+        head.resize(got);
+        safe = wavHeaderIsSound(head, std::uint64_t(info.st_size));
+    }
+    ::close(fd);
+    return safe;
 }
 
 } // namespace platform

@@ -16,7 +16,8 @@ constexpr std::size_t soundHeadBytes = 65536;
 // (up to soundHeadBytes), fileSize its whole size.
 bool wavHeaderIsSound(const std::vector<char>& head, std::uint64_t fileSize);
 
-// The same check on a file; a file that cannot be opened passes, for the mixer to refuse.
+// The same check on a file, never waiting: a pipe or a folder is refused; a file that cannot be
+// opened passes, for the mixer to refuse.
 bool soundFileIsSafe(const std::string& path);
 
 } // namespace platform

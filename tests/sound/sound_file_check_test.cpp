@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 struct Layout {
@@ -147,6 +150,21 @@ TEST(SoundFile, IsCheckedFromTheDisk)
     EXPECT_TRUE(platform::soundFileIsSafe(path));
     std::remove(path.c_str());
     EXPECT_TRUE(platform::soundFileIsSafe(path)) << "a missing file is for the mixer to refuse";
+}
+
+TEST(SoundFileDeathTest, APipeIsRefusedWithoutWaitingForAWriter)
+{
+    const std::string pipe = testing::TempDir() + "quaver-pipe.wav";
+    std::remove(pipe.c_str());
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    // Opening a pipe for reading would wait for a writer for ever: the alarm only ends such a hang.
+    EXPECT_EXIT(
+        {
+            alarm(60);
+            _exit(platform::soundFileIsSafe(pipe) ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::remove(pipe.c_str());
 }
 
 } // namespace
