@@ -52,8 +52,6 @@ public:
     std::string shown(const Frame& frame, Point origin) const;
     std::string shown(const ZoneMeans& means) const;
 
-    const ZoneMeans& means(std::size_t picture) const { return means_[picture]; }
-
 private:
     std::array<ZoneMeans, 9> means_;
     double acceptance_ = 0; // largest distance still taken as that picture

@@ -32,7 +32,6 @@ void ScreenWatch::run(std::string displayName, Window window, Clock::duration in
     while (!stop_) {
         const auto when = Clock::now();
         const Frame strip = grab(display, window, 0, stripTop, 1 << 14, stripHeight);
-        seeing_ = strip.width > 0;
         const std::string shown = looks_.shown(strip, origin_);
         if (shown != candidate) {
             candidate = shown;

@@ -50,8 +50,6 @@ public:
     std::string now() const;
     // Every sighting since the watch began, taken or not.
     std::vector<Sighting> history() const;
-    // False when the window could not be read at the last attempt.
-    bool seeing() const { return seeing_; }
 
 private:
     void run(std::string display, Window window, Clock::duration interval);
@@ -63,7 +61,6 @@ private:
     std::vector<Sighting> sightings_;
     std::size_t taken_ = 0;
     std::atomic<bool> stop_{false};
-    std::atomic<bool> seeing_{false};
     std::thread thread_;
 };
 

@@ -92,7 +92,6 @@ public:
     Millis now() const { return now_; }
     const std::vector<Event>& timeline() const { return timeline_; }
     bool ended() const { return ended_; }
-    bool scriptEmpty() const { return script_.empty(); }
 
     // --- platform::Platform ---
     platform::ImageHandle createScreenImage(int width, int height, int depth) override;
