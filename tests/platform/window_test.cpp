@@ -137,6 +137,17 @@ TEST_F(On640x480, TheWindowIsTitledUntitled)
     expectExit(*probe, 0);
 }
 
+// SDL makes its drawing window anew at each display mode, so a window the tests look at may be gone
+// by the next request: that must fail the request, not end the test binary.
+TEST_F(On640x480, AWindowThatIsGoneHasNoTitleNoPlaceAndCannotBeClosed)
+{
+    constexpr unsigned long gone = 0x3ffffe; // no client holds this window
+    EXPECT_FALSE(support::windowTitle(display(), gone));
+    EXPECT_FALSE(support::windowPlace(display(), gone));
+    EXPECT_FALSE(support::sendDeleteWindow(display(), gone));
+    EXPECT_FALSE(support::waitForWindow(display(), "no such window", 300ms));
+}
+
 TEST_F(On640x480, KeysArriveInTheQueueAsTheirEntries)
 {
     auto probe = launch({"input"});

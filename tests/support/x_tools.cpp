@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -21,8 +22,20 @@ struct DisplayCloser {
 };
 using DisplayHandle = std::unique_ptr<Display, DisplayCloser>;
 
+// Set by every X error since it was last cleared (on whichever thread of the test met it).
+std::atomic<bool> requestFailed{false};
+
+// A window can vanish between two requests (SDL makes its drawing window anew at each display mode);
+// Xlib's own answer to that error ends the whole test binary, so here it only fails the request.
+int noteError(Display*, XErrorEvent*)
+{
+    requestFailed = true;
+    return 0;
+}
+
 DisplayHandle openDisplay(const std::string& name)
 {
+    XSetErrorHandler(noteError);
     return DisplayHandle(XOpenDisplay(name.c_str()));
 }
 
@@ -131,7 +144,8 @@ std::optional<WindowPlace> windowPlace(const std::string& display, unsigned long
         return std::nullopt;
     int x = 0, y = 0;
     Window child = 0;
-    XTranslateCoordinates(d.get(), window, DefaultRootWindow(d.get()), 0, 0, &x, &y, &child);
+    if (!XTranslateCoordinates(d.get(), window, DefaultRootWindow(d.get()), 0, 0, &x, &y, &child))
+        return std::nullopt;
     return WindowPlace{x, y, attributes.width, attributes.height};
 }
 
@@ -147,9 +161,10 @@ bool sendDeleteWindow(const std::string& display, unsigned long window)
     event.xclient.format = 32;
     event.xclient.data.l[0] = long(XInternAtom(d.get(), "WM_DELETE_WINDOW", False));
     event.xclient.data.l[1] = CurrentTime;
+    requestFailed = false;
     const bool sent = XSendEvent(d.get(), window, False, NoEventMask, &event) != 0;
-    XSync(d.get(), False);
-    return sent;
+    XSync(d.get(), False); // the answer to a bad window comes only now
+    return sent && !requestFailed;
 }
 
 } // namespace support

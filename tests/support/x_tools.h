@@ -36,7 +36,8 @@ struct WindowPlace {
 };
 std::optional<WindowPlace> windowPlace(const std::string& display, unsigned long window);
 // Asks the window to close as a window manager's close button does: a WM_PROTOCOLS client
-// message carrying WM_DELETE_WINDOW. True when it was sent.
+// message carrying WM_DELETE_WINDOW. True when it was sent to a window that exists.
+// Every query here gives nothing for a window that does not exist (or no longer does).
 bool sendDeleteWindow(const std::string& display, unsigned long window);
 
 } // namespace support
