@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,8 +63,14 @@ Process::Process(const std::vector<std::string>& argv, const Environment& enviro
     std::vector<std::string> env = mergedEnvironment(environment);
     std::vector<char*> argPointers = pointers(args);
     std::vector<char*> envPointers = pointers(env);
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
+        // A test that dies takes what it started with it: an X server or a game left running would
+        // live on for ever, holding the test's output open.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            _exit(125);
         dup2(fds[1], STDOUT_FILENO);
         if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0)
             _exit(126);

@@ -14,7 +14,9 @@ namespace support {
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
 // A child process with its standard output on a pipe; standard error goes to the test's own.
-// The destructor kills a child still running and reaps it.
+// The destructor kills a child still running and reaps it; a test that dies takes its children
+// with it (they get SIGTERM). Start processes from the thread that lives longest, as that thread's
+// end is what counts.
 class Process {
 public:
     // Starts argv[0] (searched in PATH when it has no slash) with the test's environment plus
