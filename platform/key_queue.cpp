@@ -48,12 +48,6 @@ std::size_t KeyQueue::size() const
     return entries_.size();
 }
 
-void KeyQueue::clear()
-{
-    std::lock_guard<std::mutex> hold(lock_);
-    entries_.clear();
-}
-
 void KeyQueue::clearPressSignal()
 {
     std::lock_guard<std::mutex> hold(lock_);

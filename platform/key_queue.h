@@ -34,8 +34,6 @@ public:
     std::optional<KeyEntry> pop();
     bool hasWaiting() const;
     std::size_t size() const;
-    // Drops every waiting entry (used while the error dialog takes the keyboard).
-    void clear();
 
     // The key-press signal: set by every press, cleared only by wait for a key press.
     void clearPressSignal();

@@ -52,8 +52,6 @@ public:
     void routineReturned();
     // Main thread, at the end, once the game thread has stopped: closes the audio output.
     void closeSound();
-    // How many platform calls the game has made so far; the error dialog names the failing one by it.
-    int stepsTaken() const { return steps_; }
 
 private:
     class Step;
@@ -67,7 +65,7 @@ private:
 
     ThreadBridge& bridge_;
     ErrorSlot errors_;
-    int steps_ = 0;
+    int steps_ = 0; // platform calls made so far: the error dialog names the failing one by its number
     RandomSource random_;
     SoundPlayer sound_;
 };
