@@ -400,5 +400,18 @@ TEST_F(PictureFileTest, GoodFilesDecodeToTheirSizeAndColours)
     }
 }
 
+// The nine pictures the build writes, read as the game reads them.
+TEST(GamePictures, DecodeTo640x480FullyOpaque)
+{
+    for (const char* name : {"_00", "_c1", "_d1", "_e1", "_f1", "_g1", "_a1", "_b1", "_c2"}) {
+        SCOPED_TRACE(name);
+        const auto image = loadPictureFile(std::string("data/") + name + ".jpg");
+        ASSERT_TRUE(image.has_value());
+        EXPECT_EQ(image->width, 640);
+        EXPECT_EQ(image->height, 480);
+        EXPECT_TRUE(std::all_of(image->pixels.begin(), image->pixels.end(), [](Pixel p) { return p >> 24 == 0xFFu; }));
+    }
+}
+
 } // namespace
 } // namespace platform
