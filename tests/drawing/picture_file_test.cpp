@@ -1,5 +1,6 @@
 // picture_file_test.cpp -- decoding picture files: good files of several formats, and every kind of bad one.
 #include "picture_file.h"
+#include "process.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -245,36 +245,17 @@ long peakResidentKilobytes()
 
 class PictureFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/quaver-pictures-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override
-    {
-        for (const std::string& path : made_)
-            std::remove(path.c_str());
-        rmdir(folder_.c_str());
-    }
-    std::string path(const std::string& name) const { return folder_ + "/" + name; }
+    void SetUp() override { ASSERT_FALSE(folder_.path().empty()); }
+    std::string path(const std::string& name) const { return folder_.file(name); }
     std::string write(const std::string& name, const Bytes& bytes)
     {
-        const std::string p = remember(name);
-        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        return p;
-    }
-    std::string remember(const std::string& name)
-    {
         const std::string p = path(name);
-        if (std::find(made_.begin(), made_.end(), p) == made_.end())
-            made_.push_back(p);
+        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return p;
     }
 
 private:
-    std::string folder_;
-    std::vector<std::string> made_;
+    support::TempFolder folder_;
 };
 
 struct HardInput {
@@ -312,13 +293,12 @@ TEST_F(PictureFileTest, BadFilesGiveNothingAndCostLittleMemory)
 
 TEST_F(PictureFileTest, PathsThatAreNotFilesGiveNothing)
 {
-    const std::string folder = remember("a folder");
+    const std::string folder = path("a folder");
     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
     EXPECT_FALSE(loadPictureFile(folder).has_value());
-    rmdir(folder.c_str());
 
     // Opening a pipe for reading would wait for a writer for ever; the game must not hang on one.
-    const std::string pipe = remember("a pipe.jpg");
+    const std::string pipe = path("a pipe.jpg");
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     EXPECT_FALSE(loadPictureFile(pipe).has_value());
     EXPECT_FALSE(loadPictureFile("").has_value());

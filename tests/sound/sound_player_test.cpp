@@ -1,6 +1,7 @@
 // sound_player_test.cpp -- the sound stream through SDL's disk audio driver, each session in a child process
 // (SDL_mixer is one per process), the file the driver writes read back afterwards.
 #include "audio_analysis.h"
+#include "process.h"
 #include "sound_player.h"
 #include "wav_file.h"
 
@@ -11,7 +12,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -66,16 +66,9 @@ void playFirst(platform::SoundPlayer& player, const std::string& path)
 
 class SoundPlayerDeathTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/quaver-sound-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-        output_ = folder_ + "/output.raw";
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
+    void SetUp() override { ASSERT_FALSE(folder_.path().empty()); }
 
-    std::string inFolder(const std::string& name) const { return folder_ + "/" + name; }
+    std::string inFolder(const std::string& name) const { return folder_.file(name); }
 
     // A sine held at one level, so that the output file shows plainly which sound is playing.
     std::string steadyTone(const std::string& name, int level, double seconds) const
@@ -105,8 +98,8 @@ protected:
         return soundtest::blockPeaks(soundtest::readRawSamples(output_), channels, framesPerBuffer);
     }
 
-    std::string folder_;
-    std::string output_;
+    support::TempFolder folder_;
+    std::string output_ = folder_.file("output.raw");
 };
 
 TEST_F(SoundPlayerDeathTest, APlayWritesTheNoteToTheOutput)
