@@ -42,6 +42,7 @@ void MouseRing::reset(std::int16_t x, std::int16_t y)
     const MouseRecord record{x, y, slots_[newest_].buttons};
     current_ = newest_;
     slots_[current_] = record;
+    ++resets_;
 }
 
 bool MouseRing::take()
@@ -75,6 +76,12 @@ MouseRecord MouseRing::newest() const
 {
     std::lock_guard<std::mutex> hold(lock_);
     return slots_[newest_];
+}
+
+std::uint64_t MouseRing::resets() const
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    return resets_;
 }
 
 } // namespace platform

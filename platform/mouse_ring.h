@@ -53,6 +53,8 @@ public:
     std::size_t waitingCount() const;
     // The newest record.
     MouseRecord newest() const;
+    // How many times the ring has been reset; a reset makes a new current record without a take.
+    std::uint64_t resets() const;
 
 private:
     void append(MouseRecord record); // caller holds the lock
@@ -61,6 +63,7 @@ private:
     std::vector<MouseRecord> slots_;
     std::uint16_t current_ = 0; // positions wrap at 65,536 on their own
     std::uint16_t newest_ = 0;
+    std::uint64_t resets_ = 0;
 };
 
 } // namespace platform

@@ -92,7 +92,8 @@ public:
     // --- idling without burning the processor; each behaves exactly like polling that found nothing ---
     // Blocks until a mouse record is waiting (or the window closes).
     virtual void waitForMouseRecord() = 0;
-    // Blocks until a mouse record or a key is waiting (or the window closes).
+    // Blocks until a mouse record or a key is waiting, or a display-mode change has made a new
+    // current mouse record (or the window closes).
     virtual void waitForMouseRecordOrKey() = 0;
 
     // --- sound ---

@@ -248,7 +248,10 @@ void SdlPlatform::waitForMouseRecordOrKey()
     Step step(*this);
     MouseRing& mouse = bridge_.mouse();
     KeyQueue& keys = bridge_.keys();
-    bridge_.waitUntil([&] { return mouse.hasWaiting() || keys.hasWaiting(); });
+    // A display-mode change makes a new current record, which may show the left button held:
+    // a polling game would see that press at once, so it ends the wait as new input does.
+    const std::uint64_t resetsBefore = mouse.resets();
+    bridge_.waitUntil([&] { return mouse.hasWaiting() || keys.hasWaiting() || mouse.resets() != resetsBefore; });
 }
 
 void SdlPlatform::playSoundFile(const std::string& path)

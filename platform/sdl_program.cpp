@@ -88,6 +88,7 @@ private:
         const MouseRecord pointer = pointerNow();
         bridge_.mouse().reset(pointer.x, pointer.y);
         bridge_.setOrigin(display_.origin());
+        bridge_.wake();
     }
 
     ThreadBridge& bridge_;

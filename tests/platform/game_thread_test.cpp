@@ -368,6 +368,32 @@ TEST(Mouse, WaitingForARecordReturnsOnlyOnceOneWaits)
     ASSERT_TRUE(eventually([&] { return returned.load(); }));
 }
 
+TEST(Mouse, AModeChangeEndsTheIdleWaitAsPollingWouldSeeItsHeldButton)
+{
+    // The press and the mode change come in one pass: the reset drops the waiting press but keeps its
+    // held button in the new current record, which a polling game reads as a press at once.
+    GameSession session;
+    std::atomic<bool> started{false};
+    std::atomic<bool> returned{false};
+    std::atomic<std::int32_t> left{no};
+    session.start([&](Platform& machine) {
+        started = true;
+        machine.waitForMouseRecordOrKey();
+        left = machine.mouseButton(1);
+        returned = true;
+    });
+    ASSERT_TRUE(eventually([&] { return started.load(); }));
+    ThreadBridge& bridge = session.bridge();
+    bridge.wake();
+    std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(returned);
+    bridge.mouse().appendPressed(300, 400, leftButtonBit);
+    bridge.mouse().reset(300, 400);
+    bridge.wake();
+    ASSERT_TRUE(eventually([&] { return returned.load(); }));
+    EXPECT_EQ(left, yes);
+}
+
 TEST(Screen, DrawingGoesToTheShownImage)
 {
     GameSession session([](Platform& machine) {
