@@ -21,6 +21,7 @@ struct Image {
 
     Pixel& at(int x, int y) { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
     Pixel at(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+    const Pixel* row(int y) const { return pixels.data() + std::size_t(y) * std::size_t(width); }
 };
 
 } // namespace platform

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "image.h"
+#include "picture.h"
 
 namespace platform {
 
@@ -9,6 +10,8 @@ namespace platform {
 // laid over the screen by its alpha (255 replaces, 0 leaves the screen pixel as it was).
 // An empty picture draws nothing.
 void drawPictureOver(Image& screen, const Image& picture);
+// The same for a loaded picture, kept whole or against another: the same pixels either way.
+void drawPictureOver(Image& screen, const Picture& picture);
 
 // One picture pixel over one screen pixel: colour channels mixed by the picture's alpha, rounded;
 // the result is as opaque as the two together, so over an opaque screen it stays opaque.

@@ -1,9 +1,12 @@
-// picture_file.cpp -- reading a picture file and decoding it with SDL_image into a 0xAARRGGBB image.
+// picture_file.cpp -- reading a picture file and decoding it into the 0xAARRGGBB pixels a draw samples.
 //
-// The file is read whole, its header is checked for a sane size, and only then does a decoder see
-// it: a broken or hostile file gives nothing back, never a crash or an enormous allocation.
+// The file is opened once and read whole, its header is checked for a sane size, and only then does
+// a decoder see the bytes: JPEGs go to libjpeg, the other formats to SDL_image. A broken or hostile
+// file gives nothing back, never a crash or an enormous allocation; running out of memory anywhere
+// is a picture that failed to load.
 #include "picture_file.h"
 
+#include "jpeg_decode.h"
 #include "picture_header.h"
 
 #include <SDL.h>
@@ -16,6 +19,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace platform {
@@ -58,7 +62,7 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path)
 SDL_Surface* decode(PictureFormat format, SDL_RWops* source)
 {
     switch (format) {
-    case PictureFormat::jpeg: return IMG_LoadJPG_RW(source);
+    case PictureFormat::jpeg: return nullptr; // decoded by decodeJpeg
     case PictureFormat::png: return IMG_LoadPNG_RW(source);
     case PictureFormat::gif: return IMG_LoadGIF_RW(source);
     case PictureFormat::bmp: return IMG_LoadBMP_RW(source);
@@ -93,22 +97,25 @@ Pixel argb(Uint8 a, Uint8 r, Uint8 g, Uint8 b)
     return Pixel(a) << 24 | Pixel(r) << 16 | Pixel(g) << 8 | Pixel(b);
 }
 
-// Any surface the decoders make, paletted or not, into 0xAARRGGBB. A picture without an alpha
-// channel comes out opaque; a colour-keyed one (a GIF's transparent colour) gets alpha 0 there.
-std::optional<Image> toImage(SDL_Surface* surface)
+// Any surface the decoders make, paletted or not, into the 0xAARRGGBB pixels a draw over
+// drawnWidth x drawnHeight samples. A picture without an alpha channel comes out opaque; a
+// colour-keyed one (a GIF's transparent colour) gets alpha 0 there.
+std::optional<Picture> toPicture(SDL_Surface* surface, int drawnWidth, int drawnHeight)
 {
     const SDL_PixelFormat* format = surface->format;
     const int bytesPerPixel = format->BytesPerPixel;
     if (bytesPerPixel < 1 || bytesPerPixel > 4 || (bytesPerPixel == 1 && !format->palette))
         return std::nullopt;
+    const bool keyed = (surface->flags & SDL_SRCCOLORKEY) != 0;
+    const std::vector<int> columns = keptSamples(surface->w, drawnWidth, 1, surface->w);
+    const std::vector<int> rows = keptSamples(surface->h, drawnHeight, 1, surface->h);
+    Image image(int(columns.size()), int(rows.size()));
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
         return std::nullopt;
-    const bool keyed = (surface->flags & SDL_SRCCOLORKEY) != 0;
-    Image image(surface->w, surface->h);
-    for (int y = 0; y < surface->h; ++y) {
-        const Uint8* row = static_cast<const Uint8*>(surface->pixels) + std::size_t(y) * surface->pitch;
-        for (int x = 0; x < surface->w; ++x) {
-            const Uint32 value = rawPixel(row + std::size_t(x) * std::size_t(bytesPerPixel), bytesPerPixel);
+    for (int y = 0; y < image.height; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(surface->pixels) + std::size_t(rows[std::size_t(y)]) * surface->pitch;
+        for (int x = 0; x < image.width; ++x) {
+            const Uint32 value = rawPixel(row + std::size_t(columns[std::size_t(x)]) * std::size_t(bytesPerPixel), bytesPerPixel);
             Uint8 r = 0, g = 0, b = 0, a = SDL_ALPHA_OPAQUE;
             if (format->palette) {
                 // Looked up by hand: an index past a short palette is black, not a read beyond it.
@@ -126,31 +133,46 @@ std::optional<Image> toImage(SDL_Surface* surface)
     }
     if (SDL_MUSTLOCK(surface))
         SDL_UnlockSurface(surface);
-    return image;
+    return Picture(std::move(image), surface->w, surface->h);
 }
 
-} // namespace
-
-std::optional<Image> loadPictureFile(const std::string& path)
+std::optional<Picture> decodePicture(const std::vector<std::uint8_t>& bytes, int drawnWidth, int drawnHeight)
 {
-    const auto bytes = readWholeFile(path);
-    if (!bytes)
-        return std::nullopt;
-    const auto header = readPictureHeader(bytes->data(), bytes->size());
+    const auto header = readPictureHeader(bytes.data(), bytes.size());
     if (!header || !pictureSizeAllowed(header->width, header->height))
         return std::nullopt;
-    SDL_RWops* source = SDL_RWFromConstMem(bytes->data(), int(bytes->size()));
+    if (header->format == PictureFormat::jpeg)
+        return decodeJpeg(bytes.data(), bytes.size(), drawnWidth, drawnHeight);
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!source)
         return std::nullopt;
     SDL_Surface* surface = decode(header->format, source);
     SDL_RWclose(source);
     if (!surface)
         return std::nullopt;
-    std::optional<Image> image;
-    if (pictureSizeAllowed(surface->w, surface->h))
-        image = toImage(surface);
+    std::optional<Picture> picture;
+    try {
+        if (pictureSizeAllowed(surface->w, surface->h))
+            picture = toPicture(surface, drawnWidth, drawnHeight);
+    } catch (const std::bad_alloc&) {
+        picture.reset();
+    }
     SDL_FreeSurface(surface);
-    return image;
+    return picture;
+}
+
+} // namespace
+
+std::optional<Picture> loadPictureFile(const std::string& path, int drawnWidth, int drawnHeight)
+{
+    try {
+        const auto bytes = readWholeFile(path);
+        if (!bytes)
+            return std::nullopt;
+        return decodePicture(*bytes, drawnWidth, drawnHeight);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
 }
 
 } // namespace platform

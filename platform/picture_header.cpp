@@ -52,31 +52,115 @@ Header sized(PictureFormat format, std::int64_t width, std::int64_t height)
     return PictureHeader{format, width, height};
 }
 
-// Walks the segments to the first scan, taking the size from the frame header on the way. The decoder
-// would show a file cut short as a half-grey picture, so one without its end marker after the scan is
-// refused. Inside scan data a 0xFF byte is always followed by 0x00 or a restart marker, never 0xD9.
+// Skips a scan's entropy-coded data: past every stuffed zero, restart marker and fill byte, to the
+// next marker or the end of the file.
+std::size_t pastScanData(const Bytes& b, std::size_t at)
+{
+    while (b.has(at, 2)) {
+        if (b.byte(at) != 0xFF) {
+            ++at;
+            continue;
+        }
+        const std::uint8_t next = b.byte(at + 1);
+        if (next == 0x00 || (next >= 0xD0 && next <= 0xD7))
+            at += 2;
+        else if (next == 0xFF)
+            ++at;
+        else
+            return at;
+    }
+    return b.size();
+}
+
+// Which coefficients of each component the scans so far have sent at full precision, one bit per
+// coefficient; a file that has them all is whole even without its end marker.
+class ScanCoverage {
+public:
+    void frame(const Bytes& b, std::size_t at, bool progressive)
+    {
+        progressive_ = progressive;
+        if (!b.has(at + 7, 1))
+            return;
+        const std::size_t count = b.byte(at + 7);
+        for (std::size_t i = 0; i < count && b.has(at + 8 + 3 * i, 1); ++i)
+            components_[ids_++ % 256] = b.byte(at + 8 + 3 * i);
+    }
+    // A scan header at `at` (its length first): its components, then Ss, Se and Ah/Al.
+    bool scan(const Bytes& b, std::size_t at)
+    {
+        if (!b.has(at + 2, 1))
+            return false;
+        const std::size_t count = b.byte(at + 2);
+        const std::size_t tail = at + 3 + 2 * count;
+        if (!b.has(tail, 3))
+            return false;
+        std::uint64_t bits = ~std::uint64_t(0);
+        if (progressive_) {
+            const int first = b.byte(tail), last = b.byte(tail + 1), low = b.byte(tail + 2) & 0x0F;
+            bits = 0;
+            if (low == 0)
+                for (int k = first; k <= last && k < 64; ++k)
+                    bits |= std::uint64_t(1) << k;
+        }
+        for (std::size_t i = 0; i < count; ++i)
+            sent_[b.byte(at + 3 + 2 * i)] |= bits;
+        ++scans_;
+        return true;
+    }
+    bool anyScan() const { return scans_ > 0; }
+    bool complete() const
+    {
+        if (ids_ == 0)
+            return false;
+        for (std::size_t i = 0; i < ids_ && i < 256; ++i)
+            if (sent_[components_[i]] != ~std::uint64_t(0))
+                return false;
+        return true;
+    }
+
+private:
+    bool progressive_ = false;
+    std::uint8_t components_[256] = {};
+    std::size_t ids_ = 0;
+    std::uint64_t sent_[256] = {};
+    int scans_ = 0;
+};
+
+// Walks the segments and scans to the end marker, taking the size from the frame header on the way.
+// The decoder would show a file cut short as a half-grey picture, so one without its end marker is
+// taken only when its scans have sent every coefficient of every component (the decoder then still
+// refuses one cut inside its last scan's data). Inside scan data a 0xFF byte is always followed by
+// 0x00, a fill byte or a restart marker.
 Header readJpeg(const Bytes& b)
 {
     Header frame;
+    ScanCoverage coverage;
     std::size_t at = 2;
+    auto atEnd = [&]() -> Header {
+        if (frame && coverage.complete())
+            return frame;
+        return std::nullopt;
+    };
     for (;;) {
-        if (!b.has(at, 1) || b.byte(at) != 0xFF)
+        if (!b.has(at, 1))
+            return atEnd();
+        if (b.byte(at) != 0xFF)
             return std::nullopt;
         while (b.has(at, 1) && b.byte(at) == 0xFF)
             ++at;
         if (!b.has(at, 1))
-            return std::nullopt;
+            return atEnd();
         const std::uint8_t marker = b.byte(at++);
         const bool standalone = marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);
         if (standalone)
             continue;
-        // A second start, an early end or a byte-stuffing zero among the segments: not a picture.
-        if (marker == 0x00 || marker == 0xD8 || marker == 0xD9)
+        if (marker == 0xD9)
+            return frame && coverage.anyScan() ? frame : std::nullopt;
+        // A second start or a byte-stuffing zero among the segments: not a picture.
+        if (marker == 0x00 || marker == 0xD8)
             return std::nullopt;
-        if (marker == 0xDA)
-            break;
         if (!b.has(at, 2))
-            return std::nullopt;
+            return atEnd();
         const std::int64_t length = b.bigEndian(at, 2);
         if (length < 2)
             return std::nullopt;
@@ -85,15 +169,17 @@ Header readJpeg(const Bytes& b)
             if (length < 8 || !b.has(at, 7))
                 return std::nullopt;
             frame = sized(PictureFormat::jpeg, b.bigEndian(at + 5, 2), b.bigEndian(at + 3, 2));
+            const bool progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+            coverage.frame(b, at, progressive);
+        }
+        if (marker == 0xDA) {
+            if (!frame || !coverage.scan(b, at))
+                return std::nullopt;
+            at = pastScanData(b, at + std::size_t(length));
+            continue;
         }
         at += std::size_t(length);
     }
-    if (!frame)
-        return std::nullopt;
-    for (; b.has(at, 2); ++at)
-        if (b.byte(at) == 0xFF && b.byte(at + 1) == 0xD9)
-            return frame;
-    return std::nullopt;
 }
 
 Header readPng(const Bytes& b)

@@ -23,8 +23,8 @@ constexpr std::int64_t maxPictureSide = 8192;
 constexpr std::int64_t maxPicturePixels = 32 * 1024 * 1024;
 
 // The format (recognised by its contents) and the size its header states; nothing for a format we
-// do not decode, a malformed header, or a file plainly cut short (a JPEG without its end marker,
-// a GIF whose first image stops early).
+// do not decode, a malformed header, or a file plainly cut short (a JPEG that stops before its
+// scans have sent the whole picture, a GIF whose first image stops early).
 std::optional<PictureHeader> readPictureHeader(const std::uint8_t* bytes, std::size_t size);
 
 // Whether a picture of this size may be decoded: at least 1 x 1 and within the limits above.

@@ -6,6 +6,7 @@
 #include "wait_time.h"
 
 #include <chrono>
+#include <new>
 #include <thread>
 #include <unistd.h>
 
@@ -103,11 +104,14 @@ void SdlPlatform::showScreenImage(ImageHandle image)
 {
     Step step(*this);
     const int error = bridge_.withScreen([&](ScreenState& screen) {
-        const Image* found = screen.images.find(image);
-        if (found == nullptr)
+        const auto size = screen.images.sizeOf(image);
+        if (!size)
             return invalidHandleError;
-        if (found->width != screenWidth || found->height != screenHeight)
+        if (size->first != screenWidth || size->second != screenHeight)
             return illegalFunctionCall;
+        // A picture shown as the screen image is drawn on from now on: it gets pixels of its own.
+        if (screen.images.plainImage(image) == nullptr)
+            return invalidHandleError;
         screen.shown = image;
         return 0;
     });
@@ -118,11 +122,19 @@ void SdlPlatform::showScreenImage(ImageHandle image)
 ImageHandle SdlPlatform::loadPicture(const std::string& path)
 {
     Step step(*this);
-    // Decoding takes a while: only the hand-over to the store holds up the refresh.
-    std::optional<Image> picture = loadPictureFile(path);
-    if (!picture)
+    // Decoding and the comparison with the pictures already held take a while: only the look at
+    // the store and the hand-over to it hold up the refresh. The pixels compared are never changed
+    // once loaded, so they need no lock.
+    try {
+        std::optional<Picture> picture = loadPictureFile(path);
+        if (!picture)
+            return invalidHandle;
+        const auto others = bridge_.withScreen([](ScreenState& screen) { return screen.images.pictureWholes(); });
+        Picture kept = picture->keptAgainst(others);
+        return bridge_.withScreen([&](ScreenState& screen) { return screen.images.add(std::move(kept)); });
+    } catch (const std::bad_alloc&) {
         return invalidHandle;
-    return bridge_.withScreen([&](ScreenState& screen) { return screen.images.add(std::move(*picture)); });
+    }
 }
 
 void SdlPlatform::freePicture(ImageHandle picture)
@@ -141,9 +153,15 @@ void SdlPlatform::drawPicture(ImageHandle picture)
 {
     Step step(*this);
     const bool drawn = bridge_.withScreen([&](ScreenState& screen) {
-        const Image* source = screen.images.find(picture);
         Image* target = screen.images.find(screen.shown);
-        if (source == nullptr || target == nullptr)
+        if (target == nullptr)
+            return false;
+        if (const Picture* source = screen.images.findPicture(picture)) {
+            drawPictureOver(*target, *source);
+            return true;
+        }
+        const Image* source = screen.images.find(picture);
+        if (source == nullptr)
             return false;
         if (source != target)
             drawPictureOver(*target, *source);

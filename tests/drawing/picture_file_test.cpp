@@ -270,7 +270,6 @@ TEST_F(PictureFileTest, BadFilesGiveNothingAndCostLittleMemory)
         {"empty", [] { return Bytes{}; }},
         {"JPEG cut in its headers", [] { return firstPart(makeJpeg(96, 64), 0.2); }},
         {"JPEG cut in its scan data", jpegCutInItsScan},
-        {"JPEG without its last two bytes", [] { Bytes j = makeJpeg(96, 64, true); j.resize(j.size() - 2); return j; }},
         {"truncated PNG", [] { return firstPart(makePng(96, 64), 0.6); }},
         {"truncated BMP", [] { return firstPart(makeBmp(96, 64), 0.6); }},
         {"truncated GIF", [] { return firstPart(makeGif(96, 64), 0.6); }},
@@ -325,9 +324,9 @@ TEST_F(PictureFileTest, DamagedFilesNeverCrash)
                 damaged.resize(random() % damaged.size());
             const auto image = loadPictureFile(write("damaged", damaged));
             if (image) {
-                ASSERT_GT(image->width, 0);
-                ASSERT_GT(image->height, 0);
-                ASSERT_EQ(image->pixels.size(), std::size_t(image->width) * std::size_t(image->height));
+                ASSERT_GT(image->width(), 0);
+                ASSERT_GT(image->height(), 0);
+                ASSERT_EQ(image->whole()->pixels.size(), std::size_t(image->width()) * std::size_t(image->height()));
             }
         }
     }
@@ -349,6 +348,8 @@ TEST_F(PictureFileTest, GoodFilesDecodeToTheirSizeAndColours)
         {"JPEG", "small.jpg", [] { return makeJpeg(48, 32); }, 48, 32, 12, false, 0},
         {"JPEG, the game's size", "_00.jpg", [] { return makeJpeg(640, 480); }, 640, 480, 12, false, 0},
         {"JPEG of one pixel", "dot.jpg", [] { return makeJpeg(1, 1); }, 1, 1, 12, false, 0},
+        {"JPEG whose data is whole but whose end marker is missing", "open.jpg",
+            [] { Bytes j = makeJpeg(48, 32); j.resize(j.size() - 2); return j; }, 48, 32, 12, false, 0},
         {"PNG with an alpha channel", "alpha.png", [] { return makePng(48, 32); }, 48, 32, 0, true, 0x80},
         {"BMP", "plain.bmp", [] { return makeBmp(48, 32); }, 48, 32, 0, false, 0},
         {"BMP with padded rows", "odd.bmp", [] { return makeBmp(7, 300); }, 7, 300, 0, false, 0},
@@ -359,9 +360,11 @@ TEST_F(PictureFileTest, GoodFilesDecodeToTheirSizeAndColours)
         SCOPED_TRACE(c.what);
         const auto image = loadPictureFile(write(c.name, c.contents()));
         ASSERT_TRUE(image.has_value());
-        ASSERT_EQ(image->width, c.width);
-        ASSERT_EQ(image->height, c.height);
-        ASSERT_EQ(image->pixels.size(), std::size_t(c.width) * std::size_t(c.height));
+        ASSERT_EQ(image->width(), c.width);
+        ASSERT_EQ(image->height(), c.height);
+        EXPECT_EQ(image->fileWidth(), c.width);
+        EXPECT_EQ(image->fileHeight(), c.height);
+        ASSERT_EQ(image->whole()->pixels.size(), std::size_t(c.width) * std::size_t(c.height));
         for (int y = 0; y < c.height; ++y)
             for (int x = 0; x < c.width; ++x) {
                 const Pixel p = image->at(x, y);
@@ -387,9 +390,10 @@ TEST(GamePictures, DecodeTo640x480FullyOpaque)
         SCOPED_TRACE(name);
         const auto image = loadPictureFile(std::string("data/") + name + ".jpg");
         ASSERT_TRUE(image.has_value());
-        EXPECT_EQ(image->width, 640);
-        EXPECT_EQ(image->height, 480);
-        EXPECT_TRUE(std::all_of(image->pixels.begin(), image->pixels.end(), [](Pixel p) { return p >> 24 == 0xFFu; }));
+        EXPECT_EQ(image->width(), 640);
+        EXPECT_EQ(image->height(), 480);
+        const Image pixels = image->toImage();
+        EXPECT_TRUE(std::all_of(pixels.pixels.begin(), pixels.pixels.end(), [](Pixel p) { return p >> 24 == 0xFFu; }));
     }
 }
 

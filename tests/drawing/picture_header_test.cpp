@@ -41,6 +41,25 @@ Bytes jpegFrame(int marker, int width, int height)
     return bytes({0xFF, marker, 0, 11, 8, height >> 8, height & 0xFF, width >> 8, width & 0xFF, 1, 1, 0x11, 0});
 }
 
+// A three-component frame, components 1, 2 and 3.
+Bytes jpegFrame3(int marker, int width, int height)
+{
+    return bytes({0xFF, marker, 0, 17, 8, height >> 8, height & 0xFF, width >> 8, width & 0xFF, 3, 1, 0x11, 0, 2, 0x11, 1,
+        3, 0x11, 1});
+}
+
+// A scan of component 1 sending coefficients first..last down to bit `low`, with a little data.
+Bytes progressiveScan(int first, int last, int low)
+{
+    return bytes({0xFF, 0xDA, 0, 8, 1, 1, 0, first, last, low, 0x5A, 0xFF, 0x00, 0x3C});
+}
+
+// A sequential scan of one component.
+Bytes componentScan(int id)
+{
+    return bytes({0xFF, 0xDA, 0, 8, 1, id, 0, 0, 63, 0, 0x77, 0x66});
+}
+
 const Bytes jpegStart = bytes({0xFF, 0xD8});
 const Bytes jfif = bytes({0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0});
 const Bytes table = bytes({0xFF, 0xC4, 0, 5, 0, 1, 2});
@@ -101,7 +120,23 @@ TEST(PictureHeaderTest, ReadsTheStatedSizeOrRefuses)
         {"progressive JPEG after tables and fill bytes",
             jpegStart + table + bytes({0xFF, 0xFF}) + jpegFrame(0xC2, 65500, 65500) + scan + scan + end, true,
             PictureFormat::jpeg, 65500, 65500},
-        {"JPEG without its end marker", jpegStart + jfif + jpegFrame(0xC0, 640, 480) + scan, false, {}, 0, 0},
+        {"JPEG without its end marker: its one scan sends every coefficient",
+            jpegStart + jfif + jpegFrame(0xC0, 640, 480) + scan, true, PictureFormat::jpeg, 640, 480},
+        {"progressive JPEG without its end marker, all coefficients sent",
+            jpegStart + jpegFrame(0xC2, 64, 32) + progressiveScan(0, 0, 1) + progressiveScan(1, 63, 1)
+                + progressiveScan(0, 0, 0) + progressiveScan(1, 63, 0),
+            true, PictureFormat::jpeg, 64, 32},
+        {"progressive JPEG cut before its refining scans",
+            jpegStart + jpegFrame(0xC2, 64, 32) + progressiveScan(0, 0, 1) + progressiveScan(1, 63, 1), false, {}, 0, 0},
+        {"progressive JPEG cut before the last coefficients",
+            jpegStart + jpegFrame(0xC2, 64, 32) + progressiveScan(0, 0, 0) + progressiveScan(1, 62, 0), false, {}, 0, 0},
+        {"progressive JPEG with its end marker after fewer scans: the file says it is whole",
+            jpegStart + jpegFrame(0xC2, 64, 32) + progressiveScan(0, 0, 1) + end, true, PictureFormat::jpeg, 64, 32},
+        {"three-component JPEG cut before the scans of two components",
+            jpegStart + jpegFrame3(0xC0, 64, 32) + componentScan(1), false, {}, 0, 0},
+        {"three-component JPEG with a scan for each component and no end marker",
+            jpegStart + jpegFrame3(0xC0, 64, 32) + componentScan(1) + componentScan(2) + componentScan(3), true,
+            PictureFormat::jpeg, 64, 32},
         {"JPEG ending before its scan", jpegStart + jfif + jpegFrame(0xC0, 640, 480) + end + scan, false, {}, 0, 0},
         {"JPEG scan before any frame", jpegStart + jfif + scan + jpegFrame(0xC0, 8, 8) + end, false, {}, 0, 0},
         {"JPEG cut inside a segment", cut(jpegStart + jfif, 11), false, {}, 0, 0},
