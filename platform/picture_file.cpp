@@ -13,6 +13,7 @@
 #include <SDL_image.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -169,7 +170,12 @@ std::optional<Picture> loadPictureFile(const std::string& path, int drawnWidth, 
         const auto bytes = readWholeFile(path);
         if (!bytes)
             return std::nullopt;
-        return decodePicture(*bytes, drawnWidth, drawnHeight);
+        std::optional<Picture> picture = decodePicture(*bytes, drawnWidth, drawnHeight);
+        // A large picture's decoding took far more memory than it keeps: hand that back to the system
+        // rather than let it sit in the heap for the rest of the run.
+        if (bytes->size() > std::size_t(drawnWidth) * std::size_t(drawnHeight))
+            malloc_trim(0);
+        return picture;
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }
