@@ -1,4 +1,5 @@
 // picture_file_test.cpp -- decoding picture files: good files of several formats, and every kind of bad one.
+#include "image_store.h"
 #include "picture_draw.h"
 #include "picture_file.h"
 #include "process.h"
@@ -49,6 +50,7 @@ struct JpegForm {
     J_COLOR_SPACE stored = JCS_UNKNOWN; // JCS_UNKNOWN: libjpeg's choice for the input
     bool adobeMarker = true; // libjpeg writes one for CMYK and YCCK unless told not to
     bool progressive = false;
+    unsigned restartInterval = 0; // MCUs between restart markers, 0 for none
 };
 
 // A JPEG whose rows `fillRow(y, samples)` gives, libjpeg's own encoder at quality 95.
@@ -72,6 +74,7 @@ Bytes encodeJpeg(int width, int height, const std::function<void(int, JSAMPLE*)>
     jpeg_set_quality(&info, 95, TRUE);
     if (form.progressive)
         jpeg_simple_progression(&info);
+    info.restart_interval = form.restartInterval;
     jpeg_start_compress(&info, TRUE);
     std::vector<JSAMPLE> row(std::size_t(width) * std::size_t(info.input_components));
     while (info.next_scanline < info.image_height) {
@@ -276,6 +279,26 @@ Bytes progressiveJpegCutBeforeItsThirdScan()
     return jpeg;
 }
 
+// A JPEG with a restart marker after every MCU, cut just before its third: whole MCUs up to there.
+Bytes jpegCutAtARestartMarker()
+{
+    JpegForm form;
+    form.restartInterval = 1;
+    std::mt19937 random(4);
+    Bytes jpeg = encodeJpeg(96, 64, [&](int, JSAMPLE* row) {
+        for (int i = 0; i < 96 * 3; ++i)
+            row[i] = JSAMPLE(random());
+    }, form);
+    int restarts = 0;
+    for (std::size_t i = 2; i + 1 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] >= 0xD0 && jpeg[i + 1] <= 0xD7 && ++restarts == 3) {
+            jpeg.resize(i);
+            return jpeg;
+        }
+    ADD_FAILURE() << "fewer than three restart markers in the JPEG";
+    return jpeg;
+}
+
 // A full decode by libjpeg, nothing left out: what the game's draw would sample from were it kept whole.
 Image fullDecode(const Bytes& jpeg)
 {
@@ -401,6 +424,7 @@ TEST_F(PictureFileTest, BadFilesGiveNothingAndCostLittleMemory)
         {"JPEG cut in its headers", [] { return firstPart(makeJpeg(96, 64), 0.2); }},
         {"JPEG cut in its scan data", jpegCutInItsScan},
         {"progressive JPEG cut between its scans", progressiveJpegCutBeforeItsThirdScan},
+        {"JPEG cut just before a restart marker", jpegCutAtARestartMarker},
         {"truncated PNG", [] { return firstPart(makePng(96, 64), 0.6); }},
         {"truncated BMP", [] { return firstPart(makeBmp(96, 64), 0.6); }},
         {"truncated GIF", [] { return firstPart(makeGif(96, 64), 0.6); }},
@@ -685,6 +709,29 @@ TEST(GamePictures, DecodeTo640x480FullyOpaque)
         const Image pixels = image->toImage();
         EXPECT_TRUE(std::all_of(pixels.pixels.begin(), pixels.pixels.end(), [](Pixel p) { return p >> 24 == 0xFFu; }));
     }
+}
+
+// Each key picture differs from the base only around its key: kept against the pictures loaded
+// before it, as the platform keeps them, the nine take little more than one whole picture (10.8 MB
+// whole), and each draws what it drew whole.
+TEST(GamePictures, KeyPicturesKeptAgainstTheBaseDrawTheSameInAFractionOfTheMemory)
+{
+    ImageStore store;
+    std::size_t held = 0;
+    for (const char* name : {"_00", "_c1", "_d1", "_e1", "_f1", "_g1", "_a1", "_b1", "_c2"}) {
+        SCOPED_TRACE(name);
+        const auto whole = loadPictureFile(std::string("data/") + name + ".jpg");
+        ASSERT_TRUE(whole.has_value());
+        const ImageHandle handle = store.add(whole->keptAgainst(store.pictureWholes()));
+        const Picture* kept = store.findPicture(handle);
+        ASSERT_NE(kept, nullptr);
+        held += kept->bytesHeld();
+        Image fromWhole(screenWidth, screenHeight), fromKept(screenWidth, screenHeight);
+        drawPictureOver(fromWhole, *whole);
+        drawPictureOver(fromKept, *kept);
+        ASSERT_EQ(fromKept.pixels, fromWhole.pixels);
+    }
+    EXPECT_LT(held, std::size_t(2) * 1024 * 1024) << "bytes of pixels held by the nine pictures";
 }
 
 } // namespace
