@@ -9,9 +9,10 @@
 
 namespace platform {
 
-// The most working memory the decoder may take for one picture (a progressive JPEG keeps all of its
-// coefficients until the last scan); a picture that needs more fails to load.
-constexpr long maxJpegWorkingBytes = 128L * 1024 * 1024;
+// The most working memory the decoder may take for one picture: a progressive JPEG keeps all of its
+// coefficients until the last scan, 192 MB for the largest colour picture we take (8192 x 4096, no
+// subsampling). One that needs more (such a picture in CMYK) fails to load.
+constexpr long maxJpegWorkingBytes = 200L * 1024 * 1024;
 
 // Decodes the JPEG, keeping only the pixels a draw over drawnWidth x drawnHeight samples, opaque.
 // A picture at least twice the drawn size on both sides is decoded 2, 4 or 8 times smaller by the
