@@ -166,19 +166,22 @@ std::optional<Picture> decodePicture(const std::vector<std::uint8_t>& bytes, int
 
 std::optional<Picture> loadPictureFile(const std::string& path, int drawnWidth, int drawnHeight)
 {
+    std::optional<Picture> picture;
+    bool large = false;
     try {
         const auto bytes = readWholeFile(path);
         if (!bytes)
             return std::nullopt;
-        std::optional<Picture> picture = decodePicture(*bytes, drawnWidth, drawnHeight);
-        // A large picture's decoding took far more memory than it keeps: hand that back to the system
-        // rather than let it sit in the heap for the rest of the run.
-        if (bytes->size() > std::size_t(drawnWidth) * std::size_t(drawnHeight))
-            malloc_trim(0);
-        return picture;
+        large = bytes->size() > std::size_t(drawnWidth) * std::size_t(drawnHeight);
+        picture = decodePicture(*bytes, drawnWidth, drawnHeight);
     } catch (const std::bad_alloc&) {
-        return std::nullopt;
+        picture.reset();
     }
+    // A large file and its decoding took far more memory than the picture keeps: once the file's
+    // bytes are gone too, hand that back to the system rather than let it sit in the heap.
+    if (large)
+        malloc_trim(0);
+    return picture;
 }
 
 } // namespace platform
