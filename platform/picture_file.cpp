@@ -6,18 +6,15 @@
 // is a picture that failed to load.
 #include "picture_file.h"
 
+#include "file_bytes.h"
 #include "jpeg_decode.h"
 #include "picture_header.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <fcntl.h>
 #include <malloc.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -27,38 +24,7 @@ namespace platform {
 namespace {
 
 // Far beyond any picture the game uses, and beyond the largest file a picture of the size limit needs.
-constexpr off_t maxPictureFileBytes = off_t(256) * 1024 * 1024;
-
-std::optional<std::vector<std::uint8_t>> readWholeFile(const std::string& path)
-{
-    // Non-blocking so that a path naming a pipe cannot hang the game; regular files ignore the flag.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    std::optional<std::vector<std::uint8_t>> result;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= maxPictureFileBytes) {
-        std::vector<std::uint8_t> bytes(std::size_t(info.st_size));
-        std::size_t got = 0;
-        bool failed = false;
-        while (got < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                failed = n < 0;
-                break;
-            }
-            got += std::size_t(n);
-        }
-        if (!failed) {
-            bytes.resize(got); // a file that shrank while being read is decoded as it was found
-            result = std::move(bytes);
-        }
-    }
-    ::close(fd);
-    return result;
-}
+constexpr std::size_t maxPictureFileBytes = std::size_t(256) * 1024 * 1024;
 
 SDL_Surface* decode(PictureFormat format, SDL_RWops* source)
 {
@@ -169,7 +135,7 @@ std::optional<Picture> loadPictureFile(const std::string& path, int drawnWidth, 
     std::optional<Picture> picture;
     bool large = false;
     try {
-        const auto bytes = readWholeFile(path);
+        const auto bytes = readRegularFile(path, maxPictureFileBytes);
         if (!bytes)
             return std::nullopt;
         large = bytes->size() > std::size_t(drawnWidth) * std::size_t(drawnHeight);

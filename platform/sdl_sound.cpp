@@ -1,11 +1,18 @@
-// sdl_sound.cpp -- the sound stream on SDL_mixer's music channel: one file at a time, streamed from disk.
+// sdl_sound.cpp -- the sound stream on SDL_mixer: each note file read once, rebuilt as a plain WAV
+// stream, decoded by the mixer's loader, and mixed by our own NoteMixer in place of the music.
 #include "sound_player.h"
 
-#include "sound_file_check.h"
+#include "file_bytes.h"
+#include "note_mixer.h"
+#include "wav_stream.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <utility>
 
 namespace platform {
@@ -15,7 +22,40 @@ constexpr int outputRate = 22050;
 constexpr Uint16 outputFormat = AUDIO_S16LSB;
 constexpr int outputChannels = 2;
 constexpr int outputFrames = 1024;
-constexpr int fullVolume = MIX_MAX_VOLUME;
+
+// The mixer's music hook, on the audio thread, which holds SDL's audio lock meanwhile.
+void mixNotes(void* mixer, Uint8* stream, int length)
+{
+    auto& notes = *static_cast<NoteMixer*>(mixer);
+    const auto frameBytes = int(sizeof(std::int16_t)) * notes.channels();
+    notes.mixInto(reinterpret_cast<std::int16_t*>(stream), std::size_t(length / frameBytes));
+}
+
+// The file's sound converted to the output's format; nothing for a file that is missing, not a
+// regular file, too large, or not a sound WAV file.
+Mix_Chunk* loadNote(const std::string& path)
+{
+    const auto bytes = readRegularFile(path, maxSoundFileBytes);
+    if (!bytes)
+        return nullptr;
+    const auto wav = canonicalWav(bytes->data(), bytes->size());
+    if (!wav)
+        return nullptr;
+    // The mixer's loader is safe on the plain stream, which holds nothing but what it reads.
+    SDL_RWops* source = SDL_RWFromConstMem(wav->data(), int(wav->size()));
+    return source ? Mix_LoadWAV_RW(source, 1) : nullptr;
+}
+
+// The one line a player sees when the game ends for want of sound, naming the setting that helps.
+void sayNoSound()
+{
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    const std::string chosen = driver ? std::string(" with SDL_AUDIODRIVER=") + driver : std::string();
+    std::fprintf(stderr,
+                 "quavermimic: no sound: the audio output cannot be opened%s (%s); set SDL_AUDIODRIVER to "
+                 "another audio driver, or to dummy to play in silence\n",
+                 chosen.c_str(), SDL_GetError());
+}
 
 } // namespace
 
@@ -35,6 +75,15 @@ bool SoundPlayer::openOutput()
         return false;
     }
     open_ = true;
+    int rate = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    // The notes are mixed as 16-bit samples; an output of any other kind stays silent.
+    if (Mix_QuerySpec(&rate, &format, &channels) != 0 && format == AUDIO_S16SYS &&
+        channels >= 1 && channels <= NoteMixer::maxChannels) {
+        mixer_ = std::make_unique<NoteMixer>(channels, rate);
+        Mix_HookMusic(mixNotes, mixer_.get());
+    }
     return true;
 }
 
@@ -44,21 +93,26 @@ void SoundPlayer::play(const std::string& path)
     if (closed_)
         return;
     if (!open_ && !openOutput()) {
+        sayNoSound();
         hold.unlock(); // the callback ends the program, which may close this player on its way out
         openFailed_();
         return;
     }
-    releaseMusic();
-    // A WAV file cut short or with a nonsense header makes the mixer play noise or crash: keep it silent.
-    if (!soundFileIsSafe(path))
+    if (!mixer_)
         return;
-    Mix_Music* music = Mix_LoadMUS(path.c_str());
-    if (!music)
-        return; // a missing or unreadable note is silent, and says nothing
-    music_ = music;
-    Mix_VolumeMusic(fullVolume);
-    if (Mix_PlayMusic(music, 1) != 0)
-        releaseMusic();
+    // Read and decoded before the note before it is touched, so that the new one starts right
+    // where the old one begins to fade.
+    Mix_Chunk* chunk = loadNote(path);
+    const std::size_t frameBytes = sizeof(std::int16_t) * std::size_t(mixer_->channels());
+    SDL_LockAudio();
+    if (chunk)
+        mixer_->start(reinterpret_cast<const std::int16_t*>(chunk->abuf), chunk->alen / frameBytes);
+    else
+        mixer_->start(nullptr, 0); // a missing or unreadable note is silent, and says nothing
+    SDL_UnlockAudio();
+    if (chunk)
+        chunks_.push_back(chunk);
+    releaseFinished();
 }
 
 void SoundPlayer::close()
@@ -67,19 +121,25 @@ void SoundPlayer::close()
     closed_ = true;
     if (!open_)
         return;
-    releaseMusic();
+    Mix_HookMusic(nullptr, nullptr);
     Mix_CloseAudio();
+    for (Mix_Chunk* chunk : chunks_)
+        Mix_FreeChunk(chunk);
+    chunks_.clear();
+    mixer_.reset();
     open_ = false;
     releaseAudioSubsystem();
 }
 
-void SoundPlayer::releaseMusic()
+void SoundPlayer::releaseFinished()
 {
-    if (!music_)
-        return;
-    Mix_HaltMusic();
-    Mix_FreeMusic(static_cast<Mix_Music*>(music_));
-    music_ = nullptr;
+    SDL_LockAudio();
+    const auto finished = std::stable_partition(chunks_.begin(), chunks_.end(), [&](Mix_Chunk* chunk) {
+        return mixer_->uses(reinterpret_cast<const std::int16_t*>(chunk->abuf));
+    });
+    SDL_UnlockAudio();
+    std::for_each(finished, chunks_.end(), Mix_FreeChunk);
+    chunks_.erase(finished, chunks_.end());
 }
 
 void SoundPlayer::releaseAudioSubsystem()
