@@ -1,9 +1,13 @@
-// disk_audio.cpp -- reading the disk audio file and the note files.
+// disk_audio.cpp -- reading the disk audio file and the note files, and finding the notes in it.
 #include "disk_audio.h"
+
+#include "process.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -12,6 +16,11 @@
 namespace e2e {
 
 namespace {
+
+// How long a stretch of a note must match to count as found.
+constexpr double foundSeconds = 0.05;
+// What resampling may change in a sample.
+constexpr int resampledTolerance = 328;
 
 std::vector<char> bytesOf(const std::string& path)
 {
@@ -34,6 +43,28 @@ std::vector<std::int16_t> samplesOf(const char* bytes, std::size_t count)
     return samples;
 }
 
+int runProbe()
+{
+    support::TempFolder folder;
+    support::Process probe({support::builtProgram("quaver_disk_rate"), folder.file("probe.raw")});
+    const auto rate = probe.waitForLine("", std::chrono::milliseconds(60000));
+    const auto status = probe.waitForExit(std::chrono::milliseconds(60000));
+    return rate && status == 0 ? std::atoi(rate->c_str()) : 0;
+}
+
+double framesPerNoteFrame(const Sound& sound, const Sound& note) { return double(sound.rate) / note.rate; }
+
+// The sound's channel c at a frame position between frames, read along the line between them.
+double sampleAt(const Sound& sound, double position, int c)
+{
+    const auto frame = std::size_t(position);
+    const double part = position - double(frame);
+    const double here = sound.samples[frame * 2 + std::size_t(c)];
+    if (part == 0 || frame + 1 >= sound.frames())
+        return here;
+    return here + part * (sound.samples[(frame + 1) * 2 + std::size_t(c)] - here);
+}
+
 } // namespace
 
 int Sound::level(std::size_t frame) const
@@ -41,11 +72,24 @@ int Sound::level(std::size_t frame) const
     return std::max(std::abs(int(samples[frame * 2])), std::abs(int(samples[frame * 2 + 1])));
 }
 
+int diskAudioRate()
+{
+    static const int rate = runProbe();
+    return rate;
+}
+
+int diskAudioDelay()
+{
+    constexpr int bufferFrames = 1024;
+    return int(std::lround(1000.0 * bufferFrames / (diskAudioRate() > 0 ? diskAudioRate() : outputRate)));
+}
+
 Sound readDiskAudio(const std::string& path)
 {
     const auto bytes = bytesOf(path);
     Sound sound;
     sound.samples = samplesOf(bytes.data(), bytes.size() / bytesPerFrame * bytesPerFrame);
+    sound.rate = diskAudioRate();
     return sound;
 }
 
@@ -94,15 +138,71 @@ bool silentBetween(const Sound& sound, std::size_t from, std::size_t to)
     return true;
 }
 
-std::size_t framesMatchingNote(const Sound& sound, std::size_t at, const Sound& note)
+std::size_t frameOfNote(const Sound& sound, std::size_t at, std::size_t noteFrame)
 {
-    const std::size_t start = firstLoudFrame(note, 0);
+    return at + std::size_t(std::lround(double(noteFrame) * sound.rate / outputRate));
+}
+
+std::size_t framesMatchingNote(const Sound& sound, std::size_t at, const Sound& note, std::size_t skipFrames)
+{
+    const std::size_t start = firstLoudFrame(note, 0) + skipFrames;
+    const double step = framesPerNoteFrame(sound, note);
+    const bool exact = sound.rate == note.rate;
     std::size_t count = 0;
-    while (start + count < note.frames() && at + count < sound.frames() &&
-        sound.samples[(at + count) * 2] == note.samples[(start + count) * 2] &&
-        sound.samples[(at + count) * 2 + 1] == note.samples[(start + count) * 2 + 1])
-        ++count;
+    for (; start + count < note.frames(); ++count) {
+        const double position = double(at) + double(skipFrames + count) * step;
+        if (position + 1 > double(sound.frames()))
+            break;
+        bool same = true;
+        for (int c = 0; c < outputChannels && same; ++c) {
+            const int expected = note.samples[(start + count) * 2 + std::size_t(c)];
+            const double got = sampleAt(sound, position, c);
+            same = exact ? got == expected : std::abs(got - expected) <= resampledTolerance;
+        }
+        if (!same)
+            break;
+    }
     return count;
+}
+
+std::optional<std::size_t> findNote(const Sound& sound, std::size_t from, std::size_t to, const Sound& note,
+    std::size_t skipFrames)
+{
+    const std::size_t enough = std::min(framesIn(foundSeconds), note.frames() - firstLoudFrame(note, 0) - skipFrames);
+    for (std::size_t at = from; at < std::min(to, sound.frames()); ++at)
+        if (framesMatchingNote(sound, at, note, skipFrames) >= enough)
+            return at;
+    return std::nullopt;
+}
+
+int sharpestBend(const Sound& sound, std::size_t from, std::size_t to)
+{
+    int most = 0;
+    for (std::size_t frame = std::max<std::size_t>(from, 1); frame + 1 < std::min(to, sound.frames()); ++frame)
+        for (std::size_t c = 0; c < outputChannels; ++c)
+            most = std::max(most, std::abs(sound.samples[(frame + 1) * 2 + c] - 2 * sound.samples[frame * 2 + c] +
+                sound.samples[(frame - 1) * 2 + c]));
+    return most;
+}
+
+
+std::optional<TuneBends> tuneBends(const Sound& sound, std::size_t from, const std::vector<const Sound*>& notes)
+{
+    std::vector<std::size_t> starts;
+    for (const Sound* note : notes) {
+        const auto start = findNote(sound, from, from + sound.framesIn(2), *note, framesIn(fadeAllowance));
+        if (!start) return std::nullopt;
+        starts.push_back(*start);
+        from = *start + sound.framesIn(0.05);
+    }
+    const std::size_t before = sound.framesIn(0.001);
+    const std::size_t fade = sound.framesIn(fadeAllowance);
+    TuneBends bends;
+    for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
+        bends.sharpestInside = std::max(bends.sharpestInside, sharpestBend(sound, starts[i] + fade, starts[i + 1] - before));
+        bends.atCuts.push_back(sharpestBend(sound, starts[i + 1] - before, starts[i + 1] + fade));
+    }
+    return bends;
 }
 
 } // namespace e2e

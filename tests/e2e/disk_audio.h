@@ -1,7 +1,9 @@
 // disk_audio.h -- what the game sent to the sound output, read back from SDL's disk audio file.
 //
-// The file holds the output as it was mixed: 16-bit little-endian samples, two channels,
-// 22050 frames a second, from the moment the game opened its audio output at its first note.
+// The file holds the output as the driver wrote it: 16-bit little-endian samples, two channels,
+// from the moment the game opened its audio output at its first note. Classic SDL 1.2 writes the
+// game's 22050 frames a second as they were mixed; sdl12-compat hands them to an SDL 2 device that
+// runs at 44100 Hz, so its file holds them resampled. diskAudioRate() says which, found once.
 #pragma once
 
 #include <cstdint>
@@ -14,19 +16,33 @@ namespace e2e {
 constexpr int outputRate = 22050;
 constexpr int outputChannels = 2;
 constexpr std::size_t bytesPerFrame = 4;
+// A note cut by the next fades out within this many seconds (a few milliseconds); the next note is
+// matched from here on.
+constexpr double fadeAllowance = 0.005;
 
-// Interleaved stereo frames.
+// Interleaved stereo frames at `rate` frames a second.
 struct Sound {
     std::vector<std::int16_t> samples;
+    int rate = outputRate;
     std::size_t frames() const { return samples.size() / outputChannels; }
     // The louder channel's magnitude of a frame.
     int level(std::size_t frame) const;
+    // How many of this sound's frames last that long.
+    std::size_t framesIn(double seconds) const { return std::size_t(seconds * rate); }
 };
 
-// The disk audio file as it is now; empty when it does not exist.
+// The frames a second of the disk driver's file for an output opened at 22050 Hz, by a probe on the
+// SDL 1.2 this test runs on (the first call runs it; 0 when it could not run).
+int diskAudioRate();
+
+// The SDL_DISKAUDIODELAY, in milliseconds, at which the driver writes its 1024-frame buffers as
+// fast as they play: the game's sound then keeps pace with its clock.
+int diskAudioDelay();
+
+// The disk audio file as it is now, at diskAudioRate(); empty when it does not exist.
 Sound readDiskAudio(const std::string& path);
 
-// The size of the file in whole frames (0 when missing).
+// The size of the file in whole frames of the driver (0 when missing).
 std::size_t framesWritten(const std::string& path);
 
 // A note file of data/: nullopt unless it is 16-bit PCM at the output's rate and channels,
@@ -39,8 +55,35 @@ std::size_t firstLoudFrame(const Sound& sound, std::size_t from, int threshold =
 // True when every frame of [from, to) is exactly zero.
 bool silentBetween(const Sound& sound, std::size_t from, std::size_t to);
 
-// How many frames from `at` on equal the note's frames from its first non-zero frame on.
-std::size_t framesMatchingNote(const Sound& sound, std::size_t at, const Sound& note);
+// Where the note sounds as its file: the frame of `sound` in [from, to) that carries the note's
+// first non-zero frame, such that its frames from `skipFrames` frames after that one on match
+// for a twentieth of a second. A note that begins while the one it cut fades out matches only
+// after the fade, so a skip of a few milliseconds finds it.
+std::optional<std::size_t> findNote(const Sound& sound, std::size_t from, std::size_t to, const Sound& note,
+    std::size_t skipFrames = 0);
+
+// How many of the note's frames, from its first non-zero frame plus `skipFrames` on, the sound
+// carries in a row when the note's first non-zero frame lies at `at`. At the output's own rate
+// each must be equal; resampled, within a hundredth of full scale.
+std::size_t framesMatchingNote(const Sound& sound, std::size_t at, const Sound& note, std::size_t skipFrames = 0);
+
+// The sound's frame where the note's frame `noteFrame` (counted from its first non-zero frame)
+// lies, the note's first non-zero frame being at `at`.
+std::size_t frameOfNote(const Sound& sound, std::size_t at, std::size_t noteFrame);
+
+// The sharpest bend of the waveform, |x[n+1] - 2x[n] + x[n-1]| of either channel, over frames [from, to).
+int sharpestBend(const Sound& sound, std::size_t from, std::size_t to);
+
+// How sharply a tune bends where one note cuts the next and inside its notes.
+struct TuneBends {
+    int sharpestInside = 0;   // from each note's fade allowance on to the next cut
+    std::vector<int> atCuts;  // from a millisecond before each cut to the end of its fade allowance
+};
+
+// Finds the tune's notes one after the other in the sound from frame `from` on, each within two
+// seconds of the one before and matched from fadeAllowance after its start on (where the note
+// it cut has faded), and measures the bends; nothing when a note is not found.
+std::optional<TuneBends> tuneBends(const Sound& sound, std::size_t from, const std::vector<const Sound*>& notes);
 
 inline std::size_t framesIn(double seconds) { return std::size_t(seconds * outputRate); }
 

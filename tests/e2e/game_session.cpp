@@ -1,6 +1,8 @@
 // game_session.cpp -- starting the game on its own X server and playing it from outside.
 #include "game_session.h"
 
+#include "disk_audio.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -79,7 +81,7 @@ GameSession::GameSession(SessionOptions options)
     support::Environment environment = server_.environment();
     setVariable(environment, "SDL_AUDIODRIVER", "disk");
     setVariable(environment, "SDL_DISKAUDIOFILE", diskAudio_);
-    setVariable(environment, "SDL_DISKAUDIODELAY", "46");
+    setVariable(environment, "SDL_DISKAUDIODELAY", std::to_string(diskAudioDelay()));
     for (const auto& [name, value] : options_.environment) setVariable(environment, name, value);
     watch_ = std::make_unique<ScreenWatch>(server_.display(), *looks_, origin_, 0, options_.watchInterval);
     if (options_.beforeLaunch) options_.beforeLaunch(server_.display());

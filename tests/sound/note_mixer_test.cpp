@@ -2,7 +2,7 @@
 // one starting at once, the one it ends fading out fast and without a click.
 #include "note_mixer.h"
 
-#include "audio_analysis.h"
+#include "disk_audio.h"
 
 #include <gtest/gtest.h>
 
@@ -168,14 +168,9 @@ TEST(NoteMixer, ClearSilencesAtOnceAndReadsNothingMore)
 
 // --- the game's own notes, cut as the winning scale and the losing jingle cut them ---
 
-// The sharpest bend of a channel, |x[n+1] - 2x[n] + x[n-1]|, over frames [from, to).
 int sharpestBend(const Samples& s, std::size_t from, std::size_t to)
 {
-    int most = 0;
-    for (std::size_t frame = std::max<std::size_t>(from, 1); frame + 1 < std::min(to, s.size() / channels); ++frame)
-        for (std::size_t c = 0; c < channels; ++c)
-            most = std::max(most, std::abs(s[(frame + 1) * 2 + c] - 2 * s[frame * 2 + c] + s[(frame - 1) * 2 + c]));
-    return most;
+    return e2e::sharpestBend(e2e::Sound{s, rate}, from, to);
 }
 
 const Samples& noteFile(const std::string& name)
@@ -183,8 +178,7 @@ const Samples& noteFile(const std::string& name)
     static std::map<std::string, Samples> notes;
     auto& note = notes[name];
     if (note.empty()) {
-        const auto wav = soundtest::readWav("data/" + name + ".wav");
-        if (wav && wav->channels == 2 && wav->rate == rate)
+        if (const auto wav = e2e::readNoteFile("data/" + name + ".wav"))
             note = wav->samples;
     }
     return note;

@@ -1,6 +1,7 @@
 // sound_player_test.cpp -- the sound stream through SDL's disk audio driver, each session in a child process
 // (SDL_mixer is one per process), the file the driver writes read back afterwards.
 #include "audio_analysis.h"
+#include "disk_audio.h"
 #include "process.h"
 #include "sound_player.h"
 #include "wav_file.h"
@@ -16,13 +17,14 @@
 #include <functional>
 #include <random>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int rate = 22050;
 constexpr int channels = 2;
-constexpr int framesPerBuffer = 1024; // the output's buffer: one block of the driver's file
+constexpr int framesPerBuffer = 1024; // the output's buffer
 constexpr int steadyLevel = 8000;
 
 // --- in the child ---
@@ -30,6 +32,10 @@ constexpr int steadyLevel = 8000;
 std::atomic<int> buffersMixed{0};
 
 void countBuffer(void*, Uint8*, int) { buffersMixed.fetch_add(1); }
+
+// A driver that resamples (sdl12-compat's) writes a buffer behind the mixer: sessions mix this many
+// more than their checks read back.
+constexpr int heldBack = 1;
 
 // Sleeps until the mixer has made `count` more buffers; a generous limit only for a driver that stalls.
 void waitForBuffers(int count)
@@ -48,7 +54,7 @@ void waitForBuffers(int count)
 {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "46", 1);
+    setenv("SDL_DISKAUDIODELAY", std::to_string(e2e::diskAudioDelay()).c_str(), 1);
     platform::SoundPlayer player([] { _exit(platform::audioFailureStatus); });
     steps(player);
     player.close();
@@ -66,7 +72,12 @@ void playFirst(platform::SoundPlayer& player, const std::string& path)
 
 class SoundPlayerDeathTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_FALSE(folder_.path().empty()); }
+    void SetUp() override
+    {
+        ASSERT_FALSE(folder_.path().empty());
+        // Found here once, so that each session's child process inherits it.
+        ASSERT_GT(e2e::diskAudioRate(), 0) << "the disk audio probe did not run";
+    }
 
     std::string inFolder(const std::string& name) const { return folder_.file(name); }
 
@@ -93,9 +104,11 @@ protected:
         return path;
     }
 
+    // The peak of each output buffer's stretch of the driver's file (which may run at a rate of its own).
     std::vector<int> outputBlocks() const
     {
-        return soundtest::blockPeaks(soundtest::readRawSamples(output_), channels, framesPerBuffer);
+        const int framesPerBlock = int(std::lround(double(framesPerBuffer) * e2e::diskAudioRate() / rate));
+        return soundtest::blockPeaks(soundtest::readRawSamples(output_), channels, framesPerBlock);
     }
 
     support::TempFolder folder_;
@@ -107,7 +120,7 @@ TEST_F(SoundPlayerDeathTest, APlayWritesTheNoteToTheOutput)
     EXPECT_EXIT(session(output_,
                         [](platform::SoundPlayer& player) {
                             playFirst(player, "data/c1.wav");
-                            waitForBuffers(12);
+                            waitForBuffers(12 + heldBack);
                         }),
                 ::testing::ExitedWithCode(0), "");
     const std::vector<int> blocks = outputBlocks();
@@ -121,7 +134,7 @@ TEST_F(SoundPlayerDeathTest, ASoundPlaysOnceAndThenFallsSilent)
     EXPECT_EXIT(session(output_,
                         [&](platform::SoundPlayer& player) {
                             playFirst(player, shortTone);
-                            waitForBuffers(16);
+                            waitForBuffers(16 + heldBack);
                         }),
                 ::testing::ExitedWithCode(0), "");
     const std::vector<int> blocks = outputBlocks();
@@ -156,7 +169,7 @@ TEST_P(SoundPlayerCut, TheNextPlayEndsTheSoundBefore)
                             waitForBuffers(6);
                             if (c.secondPlay)
                                 player.play(second);
-                            waitForBuffers(14);
+                            waitForBuffers(14 + heldBack);
                         }),
                 ::testing::ExitedWithCode(0), "");
     const std::vector<int> blocks = outputBlocks();
@@ -193,6 +206,80 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CutCase{"NoSecondPlayLetsTheFirstSoundOn", false, false, Afterwards::firstGoesOn},
                       CutCase{"AMissingFileStillStopsTheSoundBefore", true, false, Afterwards::silence},
                       CutCase{"ANewFileTakesOverAtOnce", true, true, Afterwards::secondSound}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The file is read whole at the play: replacing it while it sounds, with a pipe even, changes
+// nothing that plays, and playing the pipe then is silent and does not wait for a writer.
+TEST_F(SoundPlayerDeathTest, AFileSwappedWhileItPlaysChangesNothing)
+{
+    const std::string path = steadyTone("note.wav", steadyLevel, 2.0);
+    const std::string pipe = inFolder("pipe");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EXIT(session(output_,
+                        [&](platform::SoundPlayer& player) {
+                            playFirst(player, path);
+                            waitForBuffers(4);
+                            if (std::rename(pipe.c_str(), path.c_str()) != 0)
+                                _exit(5);
+                            waitForBuffers(12);
+                            player.play(path);
+                            waitForBuffers(8 + heldBack);
+                        }),
+                ::testing::ExitedWithCode(0), "");
+    const std::vector<int> blocks = outputBlocks();
+    const auto onset = std::find_if(blocks.begin(), blocks.end(), [](int p) { return p > steadyLevel / 2; });
+    ASSERT_GE(blocks.end() - onset, 20);
+    for (auto block = onset + 1; block != onset + 14; ++block)
+        EXPECT_NEAR(*block, steadyLevel, steadyLevel / 10) << "block " << block - blocks.begin();
+    for (auto block = blocks.end() - 4; block != blocks.end(); ++block)
+        EXPECT_EQ(*block, 0) << "block " << block - blocks.begin();
+}
+
+struct Tune {
+    const char* name;
+    std::vector<std::string> notes;
+};
+
+void PrintTo(const Tune& t, std::ostream* out) { *out << t.name; }
+
+class SoundPlayerTune : public SoundPlayerDeathTest, public ::testing::WithParamInterface<Tune> {};
+
+// The game's tunes as the game plays them, a note about every 0.2 s (four buffers), each cutting
+// the one before: at no cut does the output bend more sharply than inside the notes.
+TEST_P(SoundPlayerTune, BendsNoMoreSharplyAtItsCutsThanInsideItsNotes)
+{
+    const Tune& tune = GetParam();
+    std::vector<e2e::Sound> notes;
+    for (const std::string& name : tune.notes) {
+        const auto note = e2e::readNoteFile("data/" + name + ".wav");
+        ASSERT_TRUE(note.has_value()) << name << " is not 16-bit stereo at 22050 Hz";
+        notes.push_back(*note);
+    }
+    EXPECT_EXIT(session(output_,
+                        [&](platform::SoundPlayer& player) {
+                            for (std::size_t i = 0; i < tune.notes.size(); ++i) {
+                                player.play("data/" + tune.notes[i] + ".wav");
+                                if (i == 0)
+                                    Mix_SetPostMix(countBuffer, nullptr);
+                                waitForBuffers(4);
+                            }
+                            waitForBuffers(24);
+                        }),
+                ::testing::ExitedWithCode(0), "");
+    std::vector<const e2e::Sound*> order;
+    for (const e2e::Sound& note : notes)
+        order.push_back(&note);
+    const auto bends = e2e::tuneBends(e2e::readDiskAudio(output_), 0, order);
+    ASSERT_TRUE(bends.has_value()) << "the notes did not sound as their files";
+    ASSERT_GT(bends->sharpestInside, 0);
+    for (std::size_t i = 0; i < bends->atCuts.size(); ++i)
+        EXPECT_LE(bends->atCuts[i], bends->sharpestInside) << "at the cut before note " << i + 2;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tunes, SoundPlayerTune,
+    ::testing::Values(Tune{"WinningScale", {"c1", "d1", "e1", "f1", "g1", "a1", "b1", "c2"}},
+                      Tune{"LosingJingle", {"b1", "f1", "b1", "f1", "b1", "f1", "b1", "f1"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct BrokenFile {
@@ -278,7 +365,7 @@ TEST_P(SoundPlayerBrokenFile, IsSilentAndHarmless)
     EXPECT_EXIT(session(output_,
                         [&](platform::SoundPlayer& player) {
                             playFirst(player, path);
-                            waitForBuffers(12);
+                            waitForBuffers(12 + heldBack);
                         }),
                 ::testing::ExitedWithCode(0), "");
     const std::vector<int> blocks = outputBlocks();
@@ -306,7 +393,8 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFile{"AiffWithNoChannels", aiffWithoutChannels}, BrokenFile{"RateOfAFewHertz", rateOfAFewHertz}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SoundPlayerOpenDeathTest, AnOutputThatCannotOpenEndsTheProgramAtTheFirstPlay)
+// The player learns why in one line on standard error, which names the setting that helps.
+TEST(SoundPlayerOpenDeathTest, AnOutputThatCannotOpenEndsTheProgramAtTheFirstPlayAndSaysSo)
 {
     EXPECT_EXIT(
         {
@@ -315,7 +403,8 @@ TEST(SoundPlayerOpenDeathTest, AnOutputThatCannotOpenEndsTheProgramAtTheFirstPla
             player.play("data/c1.wav");
             _exit(0);
         },
-        ::testing::ExitedWithCode(platform::audioFailureStatus & 0xFF), "");
+        ::testing::ExitedWithCode(platform::audioFailureStatus & 0xFF),
+        "no sound: the audio output cannot be opened with SDL_AUDIODRIVER=nonexistent .*set SDL_AUDIODRIVER to");
 }
 
 } // namespace
