@@ -97,9 +97,10 @@ public:
     virtual void waitForMouseRecordOrKey() = 0;
 
     // --- sound ---
-    // Never blocks: ends the sound an earlier call started, then streams this file once at full volume;
-    // a file that does not open is silence. The first call opens the audio output; if it cannot be
-    // opened the program ends at once with status 10001.
+    // Never blocks: ends the sound an earlier call started (it fades out over a few milliseconds),
+    // then plays this file, read anew, once at full volume; a file that does not read as a sound is
+    // silence. The first call opens the audio output; if it cannot be opened the program says so on
+    // standard error and ends at once with status 10001.
     virtual void playSoundFile(const std::string& path) = 0;
 
     // --- time and chance ---

@@ -81,7 +81,8 @@ int diskAudioRate()
 int diskAudioDelay()
 {
     constexpr int bufferFrames = 1024;
-    return int(std::lround(1000.0 * bufferFrames / (diskAudioRate() > 0 ? diskAudioRate() : outputRate)));
+    const int rate = diskAudioRate() > 0 ? diskAudioRate() : outputRate;
+    return int(std::lround(1000.0 * bufferFrames / rate));
 }
 
 Sound readDiskAudio(const std::string& path)
@@ -89,7 +90,7 @@ Sound readDiskAudio(const std::string& path)
     const auto bytes = bytesOf(path);
     Sound sound;
     sound.samples = samplesOf(bytes.data(), bytes.size() / bytesPerFrame * bytesPerFrame);
-    sound.rate = diskAudioRate();
+    sound.rate = diskAudioRate() > 0 ? diskAudioRate() : outputRate;
     return sound;
 }
 

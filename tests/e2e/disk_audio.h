@@ -39,7 +39,8 @@ int diskAudioRate();
 // fast as they play: the game's sound then keeps pace with its clock.
 int diskAudioDelay();
 
-// The disk audio file as it is now, at diskAudioRate(); empty when it does not exist.
+// The disk audio file as it is now, at diskAudioRate() (the output's rate when the probe could not
+// run); empty when it does not exist.
 Sound readDiskAudio(const std::string& path);
 
 // The size of the file in whole frames of the driver (0 when missing).
