@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -32,18 +33,22 @@ void mixNotes(void* mixer, Uint8* stream, int length)
 }
 
 // The file's sound converted to the output's format; nothing for a file that is missing, not a
-// regular file, too large, or not a sound WAV file.
+// regular file, too large, not a sound WAV file, or more than the memory left can hold.
 Mix_Chunk* loadNote(const std::string& path)
 {
-    const auto bytes = readRegularFile(path, maxSoundFileBytes);
-    if (!bytes)
+    try {
+        const auto bytes = readRegularFile(path, maxSoundFileBytes);
+        if (!bytes)
+            return nullptr;
+        const auto wav = canonicalWav(bytes->data(), bytes->size());
+        if (!wav)
+            return nullptr;
+        // The mixer's loader is safe on the plain stream, which holds nothing but what it reads.
+        SDL_RWops* source = SDL_RWFromConstMem(wav->data(), int(wav->size()));
+        return source ? Mix_LoadWAV_RW(source, 1) : nullptr;
+    } catch (const std::bad_alloc&) {
         return nullptr;
-    const auto wav = canonicalWav(bytes->data(), bytes->size());
-    if (!wav)
-        return nullptr;
-    // The mixer's loader is safe on the plain stream, which holds nothing but what it reads.
-    SDL_RWops* source = SDL_RWFromConstMem(wav->data(), int(wav->size()));
-    return source ? Mix_LoadWAV_RW(source, 1) : nullptr;
+    }
 }
 
 // The one line a player sees when the game ends for want of sound, naming the setting that helps.
