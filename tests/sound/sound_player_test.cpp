@@ -282,6 +282,77 @@ INSTANTIATE_TEST_SUITE_P(
                       Tune{"LosingJingle", {"b1", "f1", "b1", "f1", "b1", "f1", "b1", "f1"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct PlayedFormat {
+    const char* name;
+    unsigned channels;
+    std::uint32_t rate;
+    unsigned bits;
+};
+
+void PrintTo(const PlayedFormat& f, std::ostream* out) { *out << f.name; }
+
+// A steady 441 Hz tone at steadyLevel for 1.5 s, written byte by hand in the format (8-bit samples
+// are unsigned, 16-bit ones signed, both little-endian).
+std::vector<char> toneIn(const PlayedFormat& f)
+{
+    const std::uint32_t frames = f.rate * 3 / 2;
+    const unsigned bytesPerFrame = f.channels * f.bits / 8;
+    std::vector<char> out;
+    const auto put = [&](std::uint32_t value, int count) {
+        for (int i = 0; i < count; ++i)
+            out.push_back(char(value >> (8 * i)));
+    };
+    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    put(36 + frames * bytesPerFrame, 4);
+    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    put(16, 4);
+    put(1, 2);
+    put(f.channels, 2);
+    put(f.rate, 4);
+    put(f.rate * bytesPerFrame, 4);
+    put(bytesPerFrame, 2);
+    put(f.bits, 2);
+    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    put(frames * bytesPerFrame, 4);
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        const double wave = std::sin(2 * 3.14159265358979 * 441 * i / f.rate);
+        for (unsigned c = 0; c < f.channels; ++c) {
+            if (f.bits == 8)
+                put(std::uint32_t(128 + std::lround(wave * steadyLevel / 256)), 1);
+            else
+                put(std::uint32_t(std::lround(wave * steadyLevel)) & 0xFFFF, 2);
+        }
+    }
+    return out;
+}
+
+class SoundPlayerFormat : public SoundPlayerDeathTest, public ::testing::WithParamInterface<PlayedFormat> {};
+
+// Each kind of file the walk lets through reaches the mixer's loader as the plain stream, which
+// converts it for the output: the tone sounds at its level.
+TEST_P(SoundPlayerFormat, PlaysAtItsLevel)
+{
+    const std::string path = fileWith("tone.wav", toneIn(GetParam()));
+    EXPECT_EXIT(session(output_,
+                        [&](platform::SoundPlayer& player) {
+                            playFirst(player, path);
+                            waitForBuffers(12 + heldBack);
+                        }),
+                ::testing::ExitedWithCode(0), "");
+    const std::vector<int> blocks = outputBlocks();
+    const auto onset = std::find_if(blocks.begin(), blocks.end(), [](int p) { return p > steadyLevel / 2; });
+    ASSERT_GE(blocks.end() - onset, 8);
+    for (auto block = onset + 1; block != onset + 8; ++block)
+        EXPECT_NEAR(*block, steadyLevel, steadyLevel / 10) << "block " << block - blocks.begin();
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SoundPlayerFormat,
+                         ::testing::Values(PlayedFormat{"Mono8BitAt8000Hz", 1, 8000, 8},
+                                           PlayedFormat{"Stereo16BitAt192000Hz", 2, 192000, 16},
+                                           PlayedFormat{"Mono16BitAt44100Hz", 1, 44100, 16},
+                                           PlayedFormat{"Stereo8BitAt11025Hz", 2, 11025, 8}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct BrokenFile {
     const char* name;
     std::function<std::vector<char>()> bytes; // nothing: the file is not there at all
