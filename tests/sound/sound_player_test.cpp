@@ -70,6 +70,15 @@ void playFirst(platform::SoundPlayer& player, const std::string& path)
 
 // --- in the parent ---
 
+// Expects the `count` blocks after the first that sounds to hold a steady tone at steadyLevel.
+void expectSteadyAfterOnset(const std::vector<int>& blocks, int count)
+{
+    const auto onset = std::find_if(blocks.begin(), blocks.end(), [](int p) { return p > steadyLevel / 2; });
+    ASSERT_GT(blocks.end() - onset, count) << "too little sounded";
+    for (auto block = onset + 1; block != onset + 1 + count; ++block)
+        EXPECT_NEAR(*block, steadyLevel, steadyLevel / 10) << "block " << block - blocks.begin();
+}
+
 class SoundPlayerDeathTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -227,10 +236,8 @@ TEST_F(SoundPlayerDeathTest, AFileSwappedWhileItPlaysChangesNothing)
                         }),
                 ::testing::ExitedWithCode(0), "");
     const std::vector<int> blocks = outputBlocks();
-    const auto onset = std::find_if(blocks.begin(), blocks.end(), [](int p) { return p > steadyLevel / 2; });
-    ASSERT_GE(blocks.end() - onset, 20);
-    for (auto block = onset + 1; block != onset + 14; ++block)
-        EXPECT_NEAR(*block, steadyLevel, steadyLevel / 10) << "block " << block - blocks.begin();
+    ASSERT_GE(blocks.size(), 24u);
+    expectSteadyAfterOnset(blocks, 13);
     for (auto block = blocks.end() - 4; block != blocks.end(); ++block)
         EXPECT_EQ(*block, 0) << "block " << block - blocks.begin();
 }
@@ -339,11 +346,7 @@ TEST_P(SoundPlayerFormat, PlaysAtItsLevel)
                             waitForBuffers(12 + heldBack);
                         }),
                 ::testing::ExitedWithCode(0), "");
-    const std::vector<int> blocks = outputBlocks();
-    const auto onset = std::find_if(blocks.begin(), blocks.end(), [](int p) { return p > steadyLevel / 2; });
-    ASSERT_GE(blocks.end() - onset, 8);
-    for (auto block = onset + 1; block != onset + 8; ++block)
-        EXPECT_NEAR(*block, steadyLevel, steadyLevel / 10) << "block " << block - blocks.begin();
+    expectSteadyAfterOnset(outputBlocks(), 7);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, SoundPlayerFormat,
