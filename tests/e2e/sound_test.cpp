@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -105,8 +106,9 @@ TEST_P(NoteSounds, inFreePlay)
 INSTANTIATE_TEST_SUITE_P(Clicks, NoteSounds, testing::ValuesIn(twoClicks),
     [](const testing::TestParamInfo<TwoClicks>& info) { return std::string(info.param.rule); });
 
-// The losing jingle: eight notes 0.2 s apart, each cutting the one before. Around each cut the
-// output bends no more sharply than it does inside the notes, where nothing is cut.
+// The losing jingle: eight notes 0.2 s apart, each cutting the one before, the first cutting the
+// wrong note. Around each cut the output bends no more sharply than it does inside the notes,
+// where nothing is cut.
 TEST(NoteCuts, theLosingJingleBendsNoMoreSharplyAtItsCutsThanInsideItsNotes)
 {
     GameSession session;
@@ -119,21 +121,25 @@ TEST(NoteCuts, theLosingJingleBendsNoMoreSharplyAtItsCutsThanInsideItsNotes)
     const auto first = session.waitForFirstNote();
     ASSERT_TRUE(first.has_value());
     const std::string wrong = anotherKey(*first);
+    std::string wrongFile = wrong;
+    for (char& c : wrongFile) c = char(std::tolower(static_cast<unsigned char>(c)));
+    const auto wrongNote = readNoteFile(buildFolder() + "/data/" + wrongFile + ".wav");
+    ASSERT_TRUE(wrongNote.has_value());
+    const std::size_t beforeClick = framesWritten(session.diskAudioFile());
     ASSERT_TRUE(session.clickKey(wrong));
     ASSERT_TRUE(session.watch().waitFor(wrong, 10s));
-    const std::size_t beforeJingle = framesWritten(session.diskAudioFile());
     ASSERT_EQ(session.watchNotes(8).size(), 8u) << session.story();
     ASSERT_EQ(session.waitForText(12, 30, "WRONG NOTE!  YOU LOSE!", 5s), "");
     // The last note's whole file, written out.
     ASSERT_TRUE(waitForAudio(session, framesWritten(session.diskAudioFile()) + std::size_t(diskAudioRate())));
     const Sound sound = readDiskAudio(session.diskAudioFile());
 
-    const std::size_t from = beforeJingle > sound.framesIn(0.5) ? beforeJingle - sound.framesIn(0.5) : 0;
-    const auto bends = tuneBends(sound, from, {&*b1, &*f1, &*b1, &*f1, &*b1, &*f1, &*b1, &*f1});
-    ASSERT_TRUE(bends.has_value()) << "the jingle's notes did not sound as their files";
+    // The wrong note, cut by the jingle's first, then the jingle.
+    const auto bends = tuneBends(sound, beforeClick, {&*wrongNote, &*b1, &*f1, &*b1, &*f1, &*b1, &*f1, &*b1, &*f1});
+    ASSERT_TRUE(bends.has_value()) << "the notes did not sound as their files";
     ASSERT_GT(bends->sharpestInside, 0);
     for (std::size_t i = 0; i < bends->atCuts.size(); ++i)
-        EXPECT_LE(bends->atCuts[i], bends->sharpestInside) << "at the cut before jingle note " << i + 2;
+        EXPECT_LE(bends->atCuts[i], bends->sharpestInside) << "at the cut before jingle note " << i + 1;
 }
 
 // --- hostile note files: the game goes on, silently where the file is no sound, and writes nothing ---
