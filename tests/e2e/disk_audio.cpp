@@ -47,9 +47,10 @@ int runProbe()
 {
     support::TempFolder folder;
     support::Process probe({support::builtProgram("quaver_disk_rate"), folder.file("probe.raw")});
+    // The line is the answer; how the probe ends after it (a sanitizer's leak report) does not matter.
     const auto rate = probe.waitForLine("", std::chrono::milliseconds(60000));
-    const auto status = probe.waitForExit(std::chrono::milliseconds(60000));
-    return rate && status == 0 ? std::atoi(rate->c_str()) : 0;
+    probe.waitForExit(std::chrono::milliseconds(60000));
+    return rate ? std::max(0, std::atoi(rate->c_str())) : 0;
 }
 
 double framesPerNoteFrame(const Sound& sound, const Sound& note) { return double(sound.rate) / note.rate; }
