@@ -2,6 +2,7 @@
 #include "sdl_display.h"
 
 #include "platform.h"
+#include "sdl_window_identity.h"
 
 #include <SDL.h>
 
@@ -78,6 +79,7 @@ bool SdlDisplay::openWindow()
 {
     SDL_WM_SetCaption(windowTitle, windowTitle);
     SDL_ShowCursor(SDL_DISABLE);
+    showGameIcon();
     return setMode({screenWidth, screenHeight}, false);
 }
 

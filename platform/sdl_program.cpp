@@ -7,6 +7,7 @@
 #include "sdl_display.h"
 #include "sdl_events.h"
 #include "sdl_platform.h"
+#include "sdl_window_identity.h"
 #include "thread_bridge.h"
 
 #include <SDL.h>
@@ -102,6 +103,7 @@ private:
 int runSdlProgram(const char* argv0, const std::function<void(Platform&)>& gameRoutine)
 {
     enterProgramFolder(argv0);
+    claimWindowClass();
     if (SDL_Init(SDL_INIT_VIDEO) < 0)
         return noDisplayStatus;
     SdlDisplay display;

@@ -1,0 +1,91 @@
+// sdl_window_identity.cpp -- the window's class and icon, on both SDL 1.2s.
+#include "sdl_window_identity.h"
+
+#include "icon_art.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// Classic SDL 1.2 reads the class from this variable; SDL 2 behind sdl12-compat reads it too, on
+// X11 and, when nothing more particular is set, as the Wayland application id.
+constexpr char classVariable[] = "SDL_VIDEO_X11_WMCLASS";
+// The menu entry's StartupWMClass, and its file's name.
+constexpr char windowClass[] = "quavermimic";
+// Big enough for a dock, small enough for the old icon pixmap of X11 window managers.
+constexpr int iconSide = 48;
+
+// The icon as 0xAARRGGBB numbers, row by row: what SDL is told and what _NET_WM_ICON holds.
+std::vector<std::uint32_t> iconArgb()
+{
+    const std::vector<std::uint8_t> rgba = packaging::drawIconPixels(iconSide);
+    std::vector<std::uint32_t> argb(rgba.size() / 4);
+    for (std::size_t i = 0; i < argb.size(); ++i) {
+        const std::uint8_t* p = &rgba[i * 4];
+        argb[i] = std::uint32_t(p[3]) << 24 | std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+    }
+    return argb;
+}
+
+// Classic SDL 1.2 makes its top-level X window when SDL starts, and shows an icon only as the old
+// WM_HINTS pixmap, which today's docks and task bars pass over. SDL 2 behind sdl12-compat makes its
+// window with the first display mode and writes _NET_WM_ICON itself from the icon SDL is given. So
+// a top-level window that is already there before the first mode is given the property here.
+void writeNetWmIcon(const std::vector<std::uint32_t>& argb)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) != 1 || info.subsystem != SDL_SYSWM_X11 || info.info.x11.display == nullptr ||
+        info.info.x11.wmwindow == 0)
+        return;
+    // Format 32 properties travel as longs in Xlib, whatever their size.
+    std::vector<unsigned long> cardinals{iconSide, iconSide};
+    cardinals.insert(cardinals.end(), argb.begin(), argb.end());
+    if (info.info.x11.lock_func != nullptr)
+        info.info.x11.lock_func();
+    Display* display = info.info.x11.display;
+    XChangeProperty(display, info.info.x11.wmwindow, XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL, 32,
+        PropModeReplace, reinterpret_cast<const unsigned char*>(cardinals.data()), int(cardinals.size()));
+    XFlush(display);
+    if (info.info.x11.unlock_func != nullptr)
+        info.info.x11.unlock_func();
+}
+
+} // namespace
+
+void claimWindowClass()
+{
+    const char* named = std::getenv(classVariable);
+    if (named == nullptr || *named == '\0')
+        setenv(classVariable, windowClass, 1);
+}
+
+void showGameIcon()
+{
+    const std::vector<std::uint32_t> argb = iconArgb();
+    SDL_Surface* icon = SDL_CreateRGBSurface(SDL_SWSURFACE, iconSide, iconSide, 32, 0x00FF0000u, 0x0000FF00u,
+        0x000000FFu, 0xFF000000u);
+    if (icon == nullptr)
+        return;
+    if (SDL_LockSurface(icon) == 0) {
+        for (int y = 0; y < iconSide; ++y)
+            std::memcpy(static_cast<Uint8*>(icon->pixels) + std::size_t(y) * icon->pitch,
+                argb.data() + std::size_t(y) * iconSide, std::size_t(iconSide) * 4);
+        SDL_UnlockSurface(icon);
+        // SDL makes its own copy: the classic library turns it into the icon pixmap at once,
+        // sdl12-compat keeps it for the window it makes with the first mode.
+        SDL_WM_SetIcon(icon, nullptr);
+        writeNetWmIcon(argb);
+    }
+    SDL_FreeSurface(icon);
+}
+
+} // namespace platform
