@@ -18,4 +18,4 @@ endif()
 
 # File names in messages and debug data are given from the top of the source or the build folder.
 # The build folder is named last, so that it wins when it lies inside the source folder.
-add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=./ -ffile-prefix-map=${CMAKE_BINARY_DIR}/=./)
+add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}=. -ffile-prefix-map=${CMAKE_BINARY_DIR}=.)
