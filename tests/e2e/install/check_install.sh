@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# check_install.sh -- installs the built game into a fresh prefix and checks it as a desktop would see it:
-# the layout, the menu entry, the icons, the metainfo and the manual page, then plays it once from
-# another folder and checks that playing changed nothing in the installed tree.
+# check_install.sh -- installs the built game into a fresh prefix and checks it as a desktop and a
+# distribution would see it: the layout, the hardened program, the menu entry, the icons, the metainfo,
+# the licence and the manual page, then plays it once from another folder and checks that playing
+# changed nothing in the installed tree.
 # Usage: check_install.sh BUILD_DIR
 set -euo pipefail
 
@@ -17,15 +18,37 @@ cmake --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1 || { cat "$prefi
 rm -f "$prefix.log"
 
 game=$prefix/lib/games/quavermimic
+share=$prefix/share/games/quavermimic
 for file in "$game/quavermimic" "$prefix/games/quavermimic"; do
   [ -f "$file" ] && [ -x "$file" ] || fail "$file is missing or not executable"
 done
+# The pictures and sounds live under share/games; the game finds them through data/ beside it, a
+# relative link that holds under any prefix.
 for note in 00 c1 d1 e1 f1 g1 a1 b1 c2; do
-  [ -s "$game/data/_$note.jpg" ] || fail "picture data/_$note.jpg is missing"
+  [ -s "$share/_$note.jpg" ] || fail "picture $share/_$note.jpg is missing"
 done
 for note in c1 d1 e1 f1 g1 a1 b1 c2; do
-  [ -s "$game/data/$note.wav" ] || fail "sound data/$note.wav is missing"
+  [ -s "$share/$note.wav" ] || fail "sound $share/$note.wav is missing"
 done
+link=$(readlink "$game/data") || link=
+case $link in
+  /*|'') fail "$game/data is not a relative link (it is '${link:-no link}')" ;;
+  *) [ "$(cd "$game/data" 2>/dev/null && pwd -P)" = "$(cd "$share" && pwd -P)" ] || fail "$game/data leads to $link, not $share" ;;
+esac
+in_lib=$(find "$prefix/lib" \( -name '*.jpg' -o -name '*.wav' \) -print)
+[ -z "$in_lib" ] || fail "pictures or sounds under lib/: $in_lib"
+
+# The program is built as distributions harden theirs: PIE, full RELRO, stack protector and, when
+# optimized, fortified functions.
+program=$game/quavermimic
+readelf -hW "$program" | grep -q 'Type: *DYN' || fail "$program is not position-independent"
+readelf -lW "$program" | grep -q GNU_RELRO || fail "$program has no RELRO segment"
+readelf -dW "$program" | grep -Eq 'BIND_NOW|FLAGS_1.*NOW' || fail "$program binds lazily (no -z now)"
+symbols=$(readelf --dyn-syms -W "$program")
+grep -q '__stack_chk_fail' <<<"$symbols" || fail "$program has no stack protector"
+if [ "$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")" != Debug ]; then
+  grep -Eq '__[a-z_]+_chk@' <<<"$symbols" || fail "$program calls no fortified functions"
+fi
 
 # The menu entry and the software centre's record.
 desktop=$prefix/share/applications/quavermimic.desktop
@@ -35,10 +58,12 @@ appstreamcli validate --no-net "$metainfo" >"$prefix/appstream.txt" 2>&1 ||
   { cat "$prefix/appstream.txt"; fail "appstreamcli rejects $metainfo"; }
 rm -f "$prefix/appstream.txt"
 
-# They must name what was installed: the command, the icon, the desktop file.
+# They must name what was installed: the command, the icon, the desktop file, and the window's
+# class that docks match the window to its entry by (the same as the entry's file name).
 entry() { sed -n "s/^$1=//p" "$desktop"; }
 [ "$(entry Exec)" = quavermimic ] || fail "Exec is '$(entry Exec)', not the launcher quavermimic"
 [ "$(entry Icon)" = quavermimic ] || fail "Icon is '$(entry Icon)', not quavermimic"
+[ "$(entry StartupWMClass)" = quavermimic ] || fail "StartupWMClass is '$(entry StartupWMClass)', not quavermimic"
 grep -q '<launchable type="desktop-id">quavermimic.desktop</launchable>' "$metainfo" ||
   fail "the metainfo does not launch quavermimic.desktop"
 
@@ -51,6 +76,11 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 svg=$icons/scalable/apps/quavermimic.svg
 head -c 200 "$svg" | grep -q '<svg ' || fail "$svg is not an SVG document"
+
+# The licence: MIT for the game, the console font's own notice for the glyphs made from it.
+source_dir=$(sed -n 's/^CMAKE_HOME_DIRECTORY:[A-Z]*=//p' "$build/CMakeCache.txt")
+/usr/bin/python3 "$here/check_licence.py" "$prefix/share/doc/quavermimic/copyright" "$source_dir/LICENSE" \
+  "$metainfo" /usr/share/doc/console-setup-linux/copyright.fonts.gz || fail "the licence"
 
 # The manual page renders without complaint from man.
 page=$prefix/share/man/man6/quavermimic.6.gz
