@@ -82,6 +82,8 @@ build_copy() {
 first_source=$out/one/quavermimic
 second_source=$out/two/a/deeper/folder/src
 copy_commit "$first_source"
+# The first copy's files are dated long ago: no file's time may reach the package.
+find "$first_source" -exec touch -h -d '2001-02-03 04:05:06' {} +
 build_copy "$first_source" "$first_source/build"
 pack "$first_source/build" "$out/one/package"
 first=$packed
