@@ -1,7 +1,7 @@
 // sdl_window_identity.cpp -- the window's class and icon, on both SDL 1.2s.
 #include "sdl_window_identity.h"
 
-#include "icon_art.h"
+#include "window_icon.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -20,26 +20,13 @@ namespace {
 constexpr char classVariable[] = "SDL_VIDEO_X11_WMCLASS";
 // The menu entry's StartupWMClass, and its file's name.
 constexpr char windowClass[] = "quavermimic";
-// Big enough for a dock, small enough for the old icon pixmap of X11 window managers.
-constexpr int iconSide = 48;
-
-// The icon as 0xAARRGGBB numbers, row by row: what SDL is told and what _NET_WM_ICON holds.
-std::vector<std::uint32_t> iconArgb()
-{
-    const std::vector<std::uint8_t> rgba = packaging::drawIconPixels(iconSide);
-    std::vector<std::uint32_t> argb(rgba.size() / 4);
-    for (std::size_t i = 0; i < argb.size(); ++i) {
-        const std::uint8_t* p = &rgba[i * 4];
-        argb[i] = std::uint32_t(p[3]) << 24 | std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
-    }
-    return argb;
-}
+constexpr int iconPixelCount = windowIconSide * windowIconSide;
 
 // Classic SDL 1.2 makes its top-level X window when SDL starts, and shows an icon only as the old
 // WM_HINTS pixmap, which today's docks and task bars pass over. SDL 2 behind sdl12-compat makes its
 // window with the first display mode and writes _NET_WM_ICON itself from the icon SDL is given. So
 // a top-level window that is already there before the first mode is given the property here.
-void writeNetWmIcon(const std::vector<std::uint32_t>& argb)
+void writeNetWmIcon()
 {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -47,8 +34,8 @@ void writeNetWmIcon(const std::vector<std::uint32_t>& argb)
         info.info.x11.wmwindow == 0)
         return;
     // Format 32 properties travel as longs in Xlib, whatever their size.
-    std::vector<unsigned long> cardinals{iconSide, iconSide};
-    cardinals.insert(cardinals.end(), argb.begin(), argb.end());
+    std::vector<unsigned long> cardinals{windowIconSide, windowIconSide};
+    cardinals.insert(cardinals.end(), windowIconPixels, windowIconPixels + iconPixelCount);
     if (info.info.x11.lock_func != nullptr)
         info.info.x11.lock_func();
     Display* display = info.info.x11.display;
@@ -70,20 +57,19 @@ void claimWindowClass()
 
 void showGameIcon()
 {
-    const std::vector<std::uint32_t> argb = iconArgb();
-    SDL_Surface* icon = SDL_CreateRGBSurface(SDL_SWSURFACE, iconSide, iconSide, 32, 0x00FF0000u, 0x0000FF00u,
-        0x000000FFu, 0xFF000000u);
+    SDL_Surface* icon = SDL_CreateRGBSurface(SDL_SWSURFACE, windowIconSide, windowIconSide, 32, 0x00FF0000u,
+        0x0000FF00u, 0x000000FFu, 0xFF000000u);
     if (icon == nullptr)
         return;
     if (SDL_LockSurface(icon) == 0) {
-        for (int y = 0; y < iconSide; ++y)
+        for (int y = 0; y < windowIconSide; ++y)
             std::memcpy(static_cast<Uint8*>(icon->pixels) + std::size_t(y) * icon->pitch,
-                argb.data() + std::size_t(y) * iconSide, std::size_t(iconSide) * 4);
+                windowIconPixels + std::size_t(y) * windowIconSide, std::size_t(windowIconSide) * 4);
         SDL_UnlockSurface(icon);
         // SDL makes its own copy: the classic library turns it into the icon pixmap at once,
         // sdl12-compat keeps it for the window it makes with the first mode.
         SDL_WM_SetIcon(icon, nullptr);
-        writeNetWmIcon(argb);
+        writeNetWmIcon();
     }
     SDL_FreeSurface(icon);
 }
