@@ -5,9 +5,10 @@
 QUAVER_BUILD_PACKAGES="build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev
   libjpeg-dev zlib1g-dev libx11-dev console-setup-linux"
 
-# To run every test as well: a virtual X server and its tools, the test framework, packaging checks.
+# To run every test as well: a virtual X server and its tools, the test framework, packaging checks,
+# the second SDL 1.2 (sdl12-compat) and the desktops the window tests run under (openbox, weston).
 QUAVER_TEST_PACKAGES="$QUAVER_BUILD_PACKAGES libgtest-dev xvfb xauth xdotool x11-utils libx11-dev libxtst-dev imagemagick man-db
-  strace desktop-file-utils appstream lintian dpkg-dev file python3-debian"
+  strace desktop-file-utils appstream lintian dpkg-dev file python3-debian libsdl1.2-compat openbox weston"
 
 # need_packages PKG...: installs what is missing (as root), or prints the line to run and fails.
 need_packages() {

@@ -1,7 +1,6 @@
 // faults_test.cpp -- the real game with a picture missing and with no sound output to be had.
+#include "dialog_look.h"
 #include "game_session.h"
-
-#include "error_dialog_view.h"
 
 #include <gtest/gtest.h>
 
@@ -9,26 +8,6 @@ namespace e2e {
 namespace {
 
 using std::chrono::milliseconds;
-
-// Empty when the display shows the error dialog for "Invalid handle" (error 258) in its middle.
-// The line that names the failing step is left out: which number names a step is the
-// platform's own affair.
-std::string invalidHandleDialogMismatch(const Frame& frame)
-{
-    const auto layout = platform::layoutErrorDialog(frame.width, frame.height);
-    platform::Image expected(frame.width, frame.height);
-    platform::paintErrorDialog(expected, layout, platform::errorDialogText(258, 0, "Invalid handle"),
-        platform::DialogButton::none);
-    const platform::Rect& box = layout.box;
-    constexpr int stepLineTop = 30, stepLineBottom = 46;
-    for (int y = box.y; y < box.y + box.height; ++y) {
-        if (y >= box.y + stepLineTop && y < box.y + stepLineBottom) continue;
-        for (int x = box.x; x < box.x + box.width; ++x)
-            if (!frame.holds(x, y) || frame.at(x, y) != (expected.at(x, y) & 0xFFFFFFu))
-                return "the dialog differs at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
-    }
-    return {};
-}
 
 TEST(Faults, aMissingKeyboardPictureBringsTheDialogWhereItIsDrawnYesGoesOnAndNoEndsTheGame)
 {

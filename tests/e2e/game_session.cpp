@@ -54,15 +54,15 @@ void setVariable(support::Environment& environment, const std::string& name, con
 GameSession::GameSession(SessionOptions options)
     : options_(std::move(options)),
       programFolder_(options_.programFolder.empty() ? buildFolder() : options_.programFolder),
-      server_(options_.screenWidth, options_.screenHeight),
-      origin_{(options_.screenWidth - 640) / 2, (options_.screenHeight - 480) / 2}
+      desktop_(options_.shell, options_.screenWidth, options_.screenHeight),
+      place_(centredPlace(options_.screenWidth, options_.screenHeight))
 {
     if (temp_.path().empty()) {
         trouble_ = "no temporary folder";
         return;
     }
-    if (!server_.running()) {
-        trouble_ = "Xvfb did not start";
+    if (!desktop_.running()) {
+        trouble_ = desktop_.trouble();
         return;
     }
     std::string why;
@@ -72,19 +72,19 @@ GameSession::GameSession(SessionOptions options)
         trouble_ = why;
         return;
     }
-    display_ = openDisplay(server_.display());
+    display_ = openDisplay(desktop_.display());
     if (!display_) {
-        trouble_ = "cannot connect to " + server_.display();
+        trouble_ = "cannot connect to " + desktop_.display();
         return;
     }
     diskAudio_ = temp_.file("audio.raw");
-    support::Environment environment = server_.environment();
+    support::Environment environment = desktop_.environment();
     setVariable(environment, "SDL_AUDIODRIVER", "disk");
     setVariable(environment, "SDL_DISKAUDIOFILE", diskAudio_);
     setVariable(environment, "SDL_DISKAUDIODELAY", std::to_string(diskAudioDelay()));
     for (const auto& [name, value] : options_.environment) setVariable(environment, name, value);
-    watch_ = std::make_unique<ScreenWatch>(server_.display(), *looks_, origin_, 0, options_.watchInterval);
-    if (options_.beforeLaunch) options_.beforeLaunch(server_.display());
+    watch_ = std::make_unique<ScreenWatch>(desktop_.display(), *looks_, place_, 0, options_.watchInterval);
+    if (options_.beforeLaunch) options_.beforeLaunch(desktop_.display());
     std::vector<std::string> command = options_.wrapper;
     command.push_back(programFolder_ + "/quavermimic");
     game_ = std::make_unique<support::Process>(command, environment);
@@ -98,11 +98,26 @@ GameSession::~GameSession()
     if (display_) XCloseDisplay(display_);
 }
 
-void GameSession::lookAt(Point origin)
+void GameSession::lookAt(ImagePlace place)
 {
     watch_.reset();
-    origin_ = origin;
-    watch_ = std::make_unique<ScreenWatch>(server_.display(), *looks_, origin_, 0, options_.watchInterval);
+    place_ = place;
+    watch_ = std::make_unique<ScreenWatch>(desktop_.display(), *looks_, place_, 0, options_.watchInterval);
+}
+
+std::optional<ImagePlace> GameSession::findKeyboard(Clock::duration timeout)
+{
+    if (!base_) base_ = decodeJpeg(buildFolder() + "/data/" + pictureFiles[0]);
+    if (!base_) return std::nullopt;
+    const auto deadline = Clock::now() + timeout;
+    do {
+        if (const auto found = findScreenImage(screen(), *looks_, *base_)) {
+            if (!(*found == place_)) lookAt(*found);
+            return found;
+        }
+        std::this_thread::sleep_for(20ms);
+    } while (Clock::now() < deadline);
+    return std::nullopt;
 }
 
 Frame GameSession::screen()
@@ -125,26 +140,36 @@ std::string GameSession::waitForScreen(const std::function<std::string(const Fra
 
 std::string GameSession::waitForText(int row, int column, const std::string& text, Clock::duration timeout)
 {
-    return waitForScreen([&](const Frame& frame) { return textMismatch(frame, origin(), row, column, text); }, timeout);
+    return waitForScreen(
+        [&](const Frame& frame) {
+            return place_.scaled() ? textMismatch(textView(frame, place_), {0, 0}, row, column, text)
+                                   : textMismatch(frame, origin(), row, column, text);
+        },
+        timeout);
 }
 
 std::string GameSession::waitForClearedScreen(const std::vector<Line>& lines, Clock::duration timeout)
 {
-    return waitForScreen([&](const Frame& frame) { return clearedScreenMismatch(frame, origin(), lines); }, timeout);
+    return waitForScreen(
+        [&](const Frame& frame) {
+            return place_.scaled() ? clearedScreenMismatch(textView(frame, place_), {0, 0}, lines)
+                                   : clearedScreenMismatch(frame, origin(), lines);
+        },
+        timeout);
 }
 
 bool GameSession::clickAt(Point display)
 {
     // The pointer comes from one pixel below, so a movement always goes ahead of the press, as
     // with a hand on a mouse, even when the same key is clicked twice.
-    return support::moveMouse(server_.display(), display.x, display.y + 1) &&
-        support::moveMouse(server_.display(), display.x, display.y) && support::click(server_.display(), 1);
+    return support::moveMouse(desktop_.display(), display.x, display.y + 1) &&
+        support::moveMouse(desktop_.display(), display.x, display.y) && support::click(desktop_.display(), 1);
 }
 
 bool GameSession::clickKey(const std::string& code)
 {
     const KeyZone* zone = zoneOf(code);
-    return zone && clickAt(origin() + zoneCentre(*zone));
+    return zone && clickAt(place_.onDisplay(zoneCentre(*zone)));
 }
 
 bool GameSession::playKey(const std::string& code, Clock::duration timeout)
@@ -156,7 +181,7 @@ bool GameSession::playKey(const std::string& code, Clock::duration timeout)
 
 bool GameSession::pressKey(const std::string& name)
 {
-    return support::pressKey(server_.display(), name);
+    return support::pressKey(desktop_.display(), name);
 }
 
 std::vector<std::string> GameSession::watchNotes(int count, Clock::duration timeout)
@@ -227,7 +252,7 @@ std::vector<GameSession::ShownWindow> GameSession::shownWindows()
 
 Window GameSession::gameWindow()
 {
-    return support::waitForWindow(server_.display(), "Untitled", std::chrono::milliseconds(0)).value_or(0);
+    return support::waitForWindow(desktop_.display(), "Untitled", std::chrono::milliseconds(0)).value_or(0);
 }
 
 } // namespace e2e

@@ -1,13 +1,14 @@
 // game_session.h -- the real game on a private X server, with a player's eyes and hands on it.
 #pragma once
 
+#include "image_place.h"
 #include "key_looks.h"
 #include "screen_watch.h"
 #include "text_cells.h"
 
+#include "desktop.h"
 #include "process.h"
 #include "x_tools.h"
-#include "xvfb.h"
 
 #include <functional>
 #include <memory>
@@ -20,6 +21,8 @@ namespace e2e {
 struct SessionOptions {
     int screenWidth = 640;
     int screenHeight = 480;
+    // What runs on the X server besides the game: nothing, a window manager, or a Wayland desktop.
+    support::Shell shell = support::Shell::none;
     // The folder the game is run from (holding quavermimic and data/); the build folder when empty.
     std::string programFolder;
     // Set in the game's environment over the session's own (SDL_AUDIODRIVER=disk into the session's folder).
@@ -42,16 +45,23 @@ public:
     // Empty when the server, the pictures and the game all started; else what failed.
     const std::string& trouble() const { return trouble_; }
 
-    const std::string& display() const { return server_.display(); }
+    const std::string& display() const { return desktop_.display(); }
     support::Process& game() { return *game_; }
     ScreenWatch& watch() { return *watch_; }
     const KeyLooks& looks() const { return *looks_; }
     const support::TempFolder& folder() const { return temp_; }
     const std::string& diskAudioFile() const { return diskAudio_; }
     // Where the screen image's top-left corner lies on the display: centred in full screen at first.
-    Point origin() const { return origin_; }
-    // Looks for the screen image elsewhere from now on (the window's place after leaving full screen).
-    void lookAt(Point origin);
+    Point origin() const { return place_.origin; }
+    // Where the screen image stands and at what size.
+    const ImagePlace& place() const { return place_; }
+    // Looks for the screen image elsewhere from now on (the window's place after leaving full screen,
+    // or the scaled full screen of sdl12-compat).
+    void lookAt(ImagePlace place);
+    void lookAt(Point origin) { lookAt(ImagePlace(origin)); }
+    // Waits until the display shows the keyboard somewhere (see findScreenImage), and looks there
+    // from then on; the place, or nothing when the keyboard did not show.
+    std::optional<ImagePlace> findKeyboard(Clock::duration timeout = 20s);
 
     // The whole display as it is now.
     Frame screen();
@@ -97,10 +107,11 @@ private:
     SessionOptions options_;
     std::string programFolder_;
     support::TempFolder temp_;
-    support::Xvfb server_;
+    support::Desktop desktop_;
     std::string trouble_;
     std::optional<KeyLooks> looks_;
-    Point origin_;
+    ImagePlace place_;
+    std::optional<Picture> base_; // the keyboard with no key pressed, for finding the image
     std::string diskAudio_;
     std::unique_ptr<support::Process> game_;
     std::unique_ptr<ScreenWatch> watch_;

@@ -5,9 +5,9 @@
 
 namespace e2e {
 
-ScreenWatch::ScreenWatch(const std::string& display, const KeyLooks& looks, Point origin, Window window,
+ScreenWatch::ScreenWatch(const std::string& display, const KeyLooks& looks, ImagePlace place, Window window,
     Clock::duration interval)
-    : looks_(looks), origin_(origin)
+    : looks_(looks), place_(place)
 {
     thread_ = std::thread(&ScreenWatch::run, this, display, window, interval);
 }
@@ -26,13 +26,14 @@ void ScreenWatch::run(std::string displayName, Window window, Clock::duration in
     std::string candidate = "?"; // no look: the first read starts the timeline
     Clock::time_point candidateSince;
     bool confirmed = false;
-    const int stripTop = origin_.y + zoneTop + 1;
-    const int stripHeight = zoneBottom - zoneTop - 1;
+    const int stripTop = place_.onDisplay({0, zoneTop + 1}).y;
+    const int stripHeight = place_.onDisplay({0, zoneBottom - 1}).y + 1 - stripTop;
     auto due = Clock::now();
     while (!stop_) {
         const auto when = Clock::now();
         const Frame strip = grab(display, window, 0, stripTop, 1 << 14, stripHeight);
-        const std::string shown = looks_.shown(strip, origin_);
+        const std::string shown =
+            place_.scaled() ? looks_.shown(imageView(strip, place_), {0, 0}) : looks_.shown(strip, place_.origin);
         if (shown != candidate) {
             candidate = shown;
             candidateSince = when;

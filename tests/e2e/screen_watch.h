@@ -7,6 +7,7 @@
 // time is that of the first of them.
 #pragma once
 
+#include "image_place.h"
 #include "key_looks.h"
 
 #include <atomic>
@@ -30,9 +31,9 @@ struct Sighting {
 
 class ScreenWatch {
 public:
-    // Watches `window` (the root when 0) of the display, whose screen image has its top-left corner
-    // at `origin`; reads every `interval`.
-    ScreenWatch(const std::string& display, const KeyLooks& looks, Point origin, Window window = 0,
+    // Watches `window` (the root when 0) of the display, whose screen image stands at `place` (an
+    // unscaled one given by its top-left corner); reads every `interval`.
+    ScreenWatch(const std::string& display, const KeyLooks& looks, ImagePlace place, Window window = 0,
         Clock::duration interval = 15ms);
     ~ScreenWatch();
     ScreenWatch(const ScreenWatch&) = delete;
@@ -55,7 +56,7 @@ private:
     void run(std::string display, Window window, Clock::duration interval);
 
     const KeyLooks& looks_;
-    const Point origin_;
+    const ImagePlace place_;
     mutable std::mutex lock_;
     std::condition_variable changed_;
     std::vector<Sighting> sightings_;

@@ -256,26 +256,31 @@ TEST_F(On800x600, PointerPositionsHaveTheCentringTakenOffAndAltEnterSwitchesBoth
     };
     expectMoves({{100, 100, "mouse 20 40 0"}, {10, 10, "mouse 0 0 0"}, {790, 590, "mouse 639 479 0"},
         {400, 300, "mouse 320 240 0"}});
+    // Moves to the display point, one pixel aside and back, until the probe reports the record:
+    // after a switch the pointer lands in the new mode only once the library has finished it.
+    auto moveUntilSeen = [&](int x, int y, const std::string& line, const std::string& lineAside) {
+        const auto deadline = std::chrono::steady_clock::now() + patience;
+        for (int i = 0; std::chrono::steady_clock::now() < deadline; ++i) {
+            if (!support::moveMouse(display(), x + i % 2, y)) return false;
+            if (probe->waitForLine(i % 2 ? lineAside : line, 500ms)) return true;
+        }
+        return false;
+    };
     ASSERT_TRUE(support::pressKey(display(), "alt+Return"));
-    // Back in the window, which stands at the root's corner with no window manager.
+    // Back in the window, which stands at the root's corner with no window manager; the full-screen
+    // window may still cover it until the switch is done, so the window counts once it answers.
     std::optional<support::WindowPlace> place;
-    ASSERT_TRUE(support::waitForWindow(display(), title, patience));
     const auto deadline = std::chrono::steady_clock::now() + patience;
-    do {
+    while ((!place || place->width != 640) && std::chrono::steady_clock::now() < deadline) {
         place = support::windowPlace(display(), window_);
         std::this_thread::sleep_for(50ms);
-    } while ((!place || place->width != 640) && std::chrono::steady_clock::now() < deadline);
+    }
     ASSERT_TRUE(place && place->width == 640);
-    expectMoves({{place->x + 100, place->y + 100, "mouse 100 100 0"}, {place->x + 5, place->y + 7, "mouse 5 7 0"}});
+    EXPECT_TRUE(moveUntilSeen(place->x + 100, place->y + 100, "mouse 100 100 0", "mouse 101 100 0")) << probe->output();
+    expectMoves({{place->x + 5, place->y + 7, "mouse 5 7 0"}});
     ASSERT_TRUE(support::pressKey(display(), "alt+Return"));
     // Full screen again: the corner of the display is in the border.
-    const auto again = std::chrono::steady_clock::now() + patience;
-    bool centred = false;
-    for (int i = 0; !centred && std::chrono::steady_clock::now() < again; ++i) {
-        ASSERT_TRUE(support::moveMouse(display(), 100 + i % 2, 100));
-        centred = probe->waitForLine(i % 2 ? "mouse 21 40 0" : "mouse 20 40 0", 500ms).has_value();
-    }
-    EXPECT_TRUE(centred) << probe->output();
+    EXPECT_TRUE(moveUntilSeen(100, 100, "mouse 20 40 0", "mouse 21 40 0")) << probe->output();
     ASSERT_TRUE(support::pressKey(display(), "q"));
     expectExit(*probe, 0);
     EXPECT_TRUE(linesStarting(*probe, "key") == std::vector<std::string>{"key 113"}) << probe->output();

@@ -4,6 +4,7 @@
 #include "process.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include <atomic>
@@ -165,6 +166,64 @@ bool sendDeleteWindow(const std::string& display, unsigned long window)
     const bool sent = XSendEvent(d.get(), window, False, NoEventMask, &event) != 0;
     XSync(d.get(), False); // the answer to a bad window comes only now
     return sent && !requestFailed;
+}
+
+bool hasWindowManager(const std::string& display)
+{
+    DisplayHandle d = openDisplay(display);
+    if (!d)
+        return false;
+    if (XGetSelectionOwner(d.get(), XInternAtom(d.get(), "WM_S0", False)) == None)
+        return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    const bool named = XGetWindowProperty(d.get(), DefaultRootWindow(d.get()),
+        XInternAtom(d.get(), "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False, XA_WINDOW, &type, &format, &count,
+        &left, &data) == Success && count == 1;
+    if (data != nullptr)
+        XFree(data);
+    return named;
+}
+
+std::optional<std::uint32_t> pixelAt(const std::string& display, int x, int y)
+{
+    DisplayHandle d = openDisplay(display);
+    if (!d)
+        return std::nullopt;
+    requestFailed = false;
+    XImage* image = XGetImage(d.get(), DefaultRootWindow(d.get()), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return std::nullopt;
+    const std::uint32_t pixel = std::uint32_t(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
+    XDestroyImage(image);
+    return pixel;
+}
+
+std::optional<FrameExtents> frameExtents(const std::string& display, unsigned long window)
+{
+    DisplayHandle d = openDisplay(display);
+    if (!d)
+        return std::nullopt;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    requestFailed = false;
+    const int status = XGetWindowProperty(d.get(), window, XInternAtom(d.get(), "_NET_FRAME_EXTENTS", False), 0, 4,
+        False, XA_CARDINAL, &type, &format, &count, &left, &data);
+    std::optional<FrameExtents> extents;
+    if (status == Success && !requestFailed) {
+        extents = FrameExtents{};
+        if (count == 4) {
+            const long* sides = reinterpret_cast<const long*>(data);
+            extents = FrameExtents{int(sides[0]), int(sides[1]), int(sides[2]), int(sides[3])};
+        }
+    }
+    if (data != nullptr)
+        XFree(data);
+    return extents;
 }
 
 } // namespace support

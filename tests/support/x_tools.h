@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,5 +40,15 @@ std::optional<WindowPlace> windowPlace(const std::string& display, unsigned long
 // message carrying WM_DELETE_WINDOW. True when it was sent to a window that exists.
 // Every query here gives nothing for a window that does not exist (or no longer does).
 bool sendDeleteWindow(const std::string& display, unsigned long window);
+
+// True when a window manager runs: it holds the WM_S0 selection and names its check window on the root.
+bool hasWindowManager(const std::string& display);
+// The pixel at (x, y) of the root window as 0xRRGGBB; nothing when it cannot be read.
+std::optional<std::uint32_t> pixelAt(const std::string& display, int x, int y);
+// The frame a window manager put around a window: its widths on each side (all 0 without a frame).
+struct FrameExtents {
+    int left = 0, right = 0, top = 0, bottom = 0;
+};
+std::optional<FrameExtents> frameExtents(const std::string& display, unsigned long window);
 
 } // namespace support

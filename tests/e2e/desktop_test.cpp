@@ -1,0 +1,206 @@
+// desktop_test.cpp -- the game on a player's desktop of 1024 x 768: under a window manager
+// (openbox), or natively on Wayland (weston). Played through the real window with real clicks and
+// keys, and the picture read back from the screen, found wherever the desktop shows it.
+#include "dialog_look.h"
+#include "game_session.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace e2e {
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr int desktopWidth = 1024;
+constexpr int desktopHeight = 768;
+
+class OnADesktop : public ::testing::TestWithParam<support::Shell> {
+protected:
+    SessionOptions desktop() const
+    {
+        SessionOptions options;
+        options.screenWidth = desktopWidth;
+        options.screenHeight = desktopHeight;
+        options.shell = GetParam();
+        return options;
+    }
+};
+
+// Full screen is the image unscaled in the middle (classic SDL 1.2, whose only mode here is the
+// desktop's) or scaled to fill the screen with its aspect kept (sdl12-compat).
+bool fullScreen(const ImagePlace& place)
+{
+    return place == centredPlace(desktopWidth, desktopHeight) || place == fittedPlace(desktopWidth, desktopHeight);
+}
+
+// Empty when every pixel of the display outside the screen image is black.
+std::string borderMismatch(const Frame& frame, const ImagePlace& place)
+{
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x) {
+            const bool inside = x >= place.origin.x && x < place.origin.x + place.width && y >= place.origin.y &&
+                y < place.origin.y + place.height;
+            if (!inside && frame.at(x, y) != 0)
+                return "not black at (" + std::to_string(x) + ", " + std::to_string(y) + ") outside the image, " +
+                    describePlace(place);
+        }
+    return {};
+}
+
+// Puts the pointer where neither a full-screen image's corners and keys nor a window usually are,
+// so that a compositor's pointer drawn into the picture hides nothing the tests look at.
+void restPointer(GameSession& session)
+{
+    ASSERT_TRUE(support::moveMouse(session.display(), desktopWidth - 1, desktopHeight / 2));
+}
+
+// Waits for the keyboard shown full screen, and looks there from then on.
+void expectFullScreenKeyboard(GameSession& session)
+{
+    restPointer(session);
+    const std::optional<ImagePlace> place = session.findKeyboard(40s);
+    ASSERT_TRUE(place) << "the keyboard did not show";
+    ASSERT_TRUE(fullScreen(*place)) << "the keyboard shows as " << describePlace(*place);
+    EXPECT_EQ(borderMismatch(session.screen(), *place), "");
+}
+
+// Alt+Enter from full screen: the keyboard in a 640 x 480 window among the desktop's own pixels.
+void expectWindowedKeyboard(GameSession& session)
+{
+    ASSERT_TRUE(session.pressKey("alt+Return"));
+    restPointer(session);
+    std::optional<ImagePlace> place;
+    for (auto deadline = Clock::now() + 20s; Clock::now() < deadline; std::this_thread::sleep_for(20ms)) {
+        place = session.findKeyboard(0s);
+        if (place && !place->scaled() && !borderMismatch(session.screen(), *place).empty()) break;
+    }
+    ASSERT_TRUE(place) << "the keyboard did not show after Alt+Enter";
+    ASSERT_FALSE(place->scaled()) << describePlace(*place);
+    EXPECT_NE(borderMismatch(session.screen(), *place), "") << "the desktop does not show around the window";
+}
+
+// The window manager's frame around the game's window: what the player drags and closes it by.
+std::optional<support::FrameExtents> gameFrame(GameSession& session)
+{
+    const Window window = session.gameWindow();
+    if (window == 0) return std::nullopt;
+    return support::frameExtents(session.display(), window);
+}
+
+INSTANTIATE_TEST_SUITE_P(,
+    OnADesktop,
+#ifdef QUAVER_ON_WAYLAND
+    ::testing::Values(support::Shell::weston),
+#else
+    ::testing::Values(support::Shell::openbox),
+#endif
+    [](const ::testing::TestParamInfo<support::Shell>& info) { return std::string(support::shellName(info.param)); });
+
+TEST_P(OnADesktop, theGameStartsBlackGoesFullScreenAndEveryKeyAnswersItsClick)
+{
+    GameSession session(desktop());
+    ASSERT_EQ(session.trouble(), "");
+    // The first thing shown is the black screen with its one line, full screen.
+    const std::vector<Line> generating{{12, 30, "Generating song..."}};
+    EXPECT_EQ(session.waitForScreen(
+                  [&](const Frame& frame) {
+                      std::string mismatch;
+                      for (const ImagePlace& place :
+                          {centredPlace(desktopWidth, desktopHeight), fittedPlace(desktopWidth, desktopHeight)}) {
+                          mismatch = clearedScreenMismatch(textView(frame, place), {0, 0}, generating);
+                          if (mismatch.empty()) mismatch = borderMismatch(frame, place);
+                          if (mismatch.empty()) return mismatch;
+                      }
+                      return mismatch;
+                  },
+                  40s),
+        "");
+    expectFullScreenKeyboard(session);
+    EXPECT_EQ(session.waitForText(1, 68, "H = Help", 10s), "");
+
+    ASSERT_TRUE(session.pressKey("f"));
+    ASSERT_EQ(session.waitForClearedScreen({{12, 30, "Free Play mode..."}}), "");
+    ASSERT_TRUE(session.watch().waitFor("00", 10s));
+    for (const auto& zone : keyZones) EXPECT_TRUE(session.playKey(zone.code)) << zone.code << " missed; " << session.story();
+    ASSERT_TRUE(session.pressKey("Escape"));
+    EXPECT_EQ(session.game().waitForExit(milliseconds(20000)), std::optional<int>(0));
+}
+
+TEST_P(OnADesktop, altEnterGoesToAWindowWhereTheKeysAnswerAndBackToFullScreen)
+{
+    GameSession session(desktop());
+    ASSERT_EQ(session.trouble(), "");
+    expectFullScreenKeyboard(session);
+    ASSERT_TRUE(session.pressKey("f"));
+    ASSERT_EQ(session.waitForClearedScreen({{12, 30, "Free Play mode..."}}), "");
+
+    expectWindowedKeyboard(session);
+    if (GetParam() == support::Shell::openbox) {
+        const auto frame = gameFrame(session);
+        ASSERT_TRUE(frame) << "no game window";
+        EXPECT_GT(frame->top, 0) << "the window has no title bar";
+    }
+    EXPECT_EQ(session.waitForText(1, 68, "H = Help", 10s), "");
+    for (const char* code : {"C1", "G1", "C2"})
+        EXPECT_TRUE(session.playKey(code)) << code << " missed in the window; " << session.story();
+
+    ASSERT_TRUE(session.pressKey("alt+Return"));
+    expectFullScreenKeyboard(session);
+    for (const char* code : {"D1", "B1"})
+        EXPECT_TRUE(session.playKey(code)) << code << " missed back in full screen; " << session.story();
+    ASSERT_TRUE(session.pressKey("Escape"));
+    EXPECT_EQ(session.game().waitForExit(milliseconds(20000)), std::optional<int>(0));
+}
+
+TEST_P(OnADesktop, aMissingKeyboardPictureBringsTheDialogYesGoesOnAndNoEndsTheGame)
+{
+    support::TempFolder copy;
+    SessionOptions options = desktop();
+    options.programFolder = copyOfGame(copy.path(), "_00.jpg");
+    ASSERT_NE(options.programFolder, "");
+    GameSession session(options);
+    ASSERT_EQ(session.trouble(), "");
+    // The dialog stands in the middle of the display, or of the scaled screen image.
+    const auto dialogShown = [](const Frame& frame) {
+        const std::string onDisplay = invalidHandleDialogMismatch(frame);
+        if (onDisplay.empty()) return onDisplay;
+        const std::string inImage = invalidHandleDialogMismatch(imageView(frame, fittedPlace(frame.width, frame.height)));
+        return inImage.empty() ? inImage : onDisplay + "; in the scaled image: " + inImage;
+    };
+    EXPECT_EQ(session.waitForScreen(dialogShown, 40s), "");
+    ASSERT_TRUE(session.pressKey("y"));
+    // The keyboard after the first note needs the missing picture again.
+    EXPECT_NE(session.waitForScreen([&](const Frame& frame) { return dialogShown(frame).empty() ? "still there" : ""; }),
+        "still there");
+    EXPECT_EQ(session.waitForScreen(dialogShown, 40s), "");
+    ASSERT_TRUE(session.pressKey("n"));
+    EXPECT_EQ(session.game().waitForExit(milliseconds(20000)), std::optional<int>(0));
+}
+
+#ifndef QUAVER_ON_WAYLAND
+// SDL 2 draws no frame of its own on weston without a decoration plugin, so the close button is
+// the window manager's.
+TEST_P(OnADesktop, theWindowManagersCloseButtonEndsTheGameWithStatusZero)
+{
+    GameSession session(desktop());
+    ASSERT_EQ(session.trouble(), "");
+    expectFullScreenKeyboard(session);
+    expectWindowedKeyboard(session);
+    const Window window = session.gameWindow();
+    ASSERT_NE(window, 0u);
+    const auto frame = support::frameExtents(session.display(), window);
+    const auto place = support::windowPlace(session.display(), window);
+    ASSERT_TRUE(frame && place);
+    ASSERT_GT(frame->top, 0);
+    // The close button is the title bar's last, at its right end.
+    const int titleMiddle = place->y - frame->top / 2;
+    const int closeButton = place->x + place->width + frame->right - frame->top / 2;
+    ASSERT_TRUE(session.clickAt({closeButton, titleMiddle}));
+    EXPECT_EQ(session.game().waitForExit(milliseconds(20000)), std::optional<int>(0));
+}
+#endif
+
+} // namespace
+} // namespace e2e

@@ -1,0 +1,15 @@
+// dialog_look.h -- telling whether a frame shows the error dialog the game brings up for a fault.
+#pragma once
+
+#include "frame.h"
+
+#include <string>
+
+namespace e2e {
+
+// Empty when the frame, taken as a whole display of its size, shows the error dialog for
+// "Invalid handle" (error 258) in its middle; else where it differs. The line that names the
+// failing step is left out: which number names a step is the platform's own affair.
+std::string invalidHandleDialogMismatch(const Frame& frame);
+
+} // namespace e2e

@@ -1,0 +1,111 @@
+// image_place.cpp -- reading the screen image wherever, and at whatever size, the display shows it.
+#include "image_place.h"
+
+#include <cstdlib>
+
+namespace e2e {
+
+namespace {
+
+constexpr int imageWidth = 640;
+constexpr int imageHeight = 480;
+
+// Decoders of one picture may differ by a step or two in a channel; a scaler that blends may
+// move a colour further at an edge, but not in the middle of a plain area.
+bool near(std::uint32_t a, std::uint32_t b, int tolerance = 12)
+{
+    for (int shift : {16, 8, 0})
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
+    return true;
+}
+
+// Blocks at the picture's four corners: the game prints nothing there in play.
+constexpr int cornerBlock = 12;
+
+bool cornersMatch(const Frame& display, const ImagePlace& place, const Picture& base)
+{
+    for (Point corner : {Point{0, 0}, Point{imageWidth - cornerBlock, 0}, Point{0, imageHeight - cornerBlock},
+             Point{imageWidth - cornerBlock, imageHeight - cornerBlock}})
+        for (int y = corner.y; y < corner.y + cornerBlock; ++y)
+            for (int x = corner.x; x < corner.x + cornerBlock; ++x) {
+                const Point d = place.onDisplay({x, y});
+                if (!display.holds(d.x, d.y) ||
+                    !near(display.at(d.x, d.y), base.rgb[std::size_t(y) * std::size_t(base.width) + std::size_t(x)]))
+                    return false;
+            }
+    return true;
+}
+
+bool showsKeyboard(const Frame& display, const ImagePlace& place, const KeyLooks& looks, const Picture& base)
+{
+    return cornersMatch(display, place, base) && !looks.shown(imageView(display, place), {0, 0}).empty();
+}
+
+} // namespace
+
+ImagePlace fittedPlace(int displayWidth, int displayHeight)
+{
+    const bool barsAtTheSides = displayWidth * imageHeight > displayHeight * imageWidth;
+    const int width = barsAtTheSides ? displayHeight * imageWidth / imageHeight : displayWidth;
+    const int height = barsAtTheSides ? displayHeight : displayWidth * imageHeight / imageWidth;
+    return ImagePlace({(displayWidth - width) / 2, (displayHeight - height) / 2}, width, height);
+}
+
+ImagePlace centredPlace(int displayWidth, int displayHeight)
+{
+    return ImagePlace({(displayWidth - imageWidth) / 2, (displayHeight - imageHeight) / 2});
+}
+
+Frame imageView(const Frame& display, const ImagePlace& place)
+{
+    Frame view;
+    view.width = imageWidth;
+    view.height = imageHeight;
+    view.rgb.assign(std::size_t(imageWidth) * imageHeight, 0);
+    for (int y = 0; y < imageHeight; ++y) {
+        const int dy = place.onDisplay({0, y}).y;
+        if (dy < display.top || dy >= display.top + display.height) continue;
+        for (int x = 0; x < imageWidth; ++x) {
+            const int dx = place.onDisplay({x, y}).x;
+            if (display.holds(dx, dy)) view.rgb[std::size_t(y) * imageWidth + std::size_t(x)] = display.at(dx, dy);
+        }
+    }
+    return view;
+}
+
+Frame textView(const Frame& display, const ImagePlace& place)
+{
+    Frame view = imageView(display, place);
+    if (!place.scaled()) return view;
+    for (std::uint32_t& pixel : view.rgb) {
+        const int r = int(pixel >> 16) & 0xFF, g = int(pixel >> 8) & 0xFF, b = int(pixel) & 0xFF;
+        const bool grey = std::abs(r - g) < 24 && std::abs(g - b) < 24 && std::abs(r - b) < 24;
+        if (grey) pixel = r + g + b >= 3 * 128 ? 0xFFFFFFu : 0u;
+    }
+    return view;
+}
+
+std::optional<ImagePlace> findScreenImage(const Frame& display, const KeyLooks& looks, const Picture& base)
+{
+    if (base.width != imageWidth || base.height != imageHeight) return std::nullopt;
+    for (const ImagePlace& place : {fittedPlace(display.width, display.height), centredPlace(display.width, display.height)})
+        if (showsKeyboard(display, place, looks, base)) return place;
+    // A window: the picture's top-left corner is the first pixel, row by row, where its corner
+    // colour starts and the whole picture follows.
+    const std::uint32_t corner = base.rgb.front();
+    for (int y = display.top; y + imageHeight <= display.top + display.height; ++y)
+        for (int x = display.left; x + imageWidth <= display.left + display.width; ++x) {
+            if (!near(display.at(x, y), corner)) continue;
+            const ImagePlace place({x, y});
+            if (showsKeyboard(display, place, looks, base)) return place;
+        }
+    return std::nullopt;
+}
+
+std::string describePlace(const ImagePlace& place)
+{
+    return std::to_string(place.width) + " x " + std::to_string(place.height) + " at (" + std::to_string(place.origin.x) +
+        ", " + std::to_string(place.origin.y) + ")";
+}
+
+} // namespace e2e
