@@ -49,17 +49,10 @@ std::string borderMismatch(const Frame& frame, const ImagePlace& place)
     return {};
 }
 
-// Puts the pointer where neither a full-screen image's corners and keys nor a window usually are,
-// so that a compositor's pointer drawn into the picture hides nothing the tests look at.
-void restPointer(GameSession& session)
-{
-    ASSERT_TRUE(support::moveMouse(session.display(), desktopWidth - 1, desktopHeight / 2));
-}
-
 // Waits for the keyboard shown full screen, and looks there from then on.
 void expectFullScreenKeyboard(GameSession& session)
 {
-    restPointer(session);
+    ASSERT_TRUE(session.restPointer());
     const std::optional<ImagePlace> place = session.findKeyboard(40s);
     ASSERT_TRUE(place) << "the keyboard did not show";
     ASSERT_TRUE(fullScreen(*place)) << "the keyboard shows as " << describePlace(*place);
@@ -70,7 +63,7 @@ void expectFullScreenKeyboard(GameSession& session)
 void expectWindowedKeyboard(GameSession& session)
 {
     ASSERT_TRUE(session.pressKey("alt+Return"));
-    restPointer(session);
+    ASSERT_TRUE(session.restPointer());
     std::optional<ImagePlace> place;
     for (auto deadline = Clock::now() + 20s; Clock::now() < deadline; std::this_thread::sleep_for(20ms)) {
         place = session.findKeyboard(0s);
@@ -102,6 +95,7 @@ TEST_P(OnADesktop, theGameStartsBlackGoesFullScreenAndEveryKeyAnswersItsClick)
 {
     GameSession session(desktop());
     ASSERT_EQ(session.trouble(), "");
+    ASSERT_TRUE(session.restPointer());
     // The first thing shown is the black screen with its one line, full screen.
     const std::vector<Line> generating{{12, 30, "Generating song..."}};
     EXPECT_EQ(session.waitForScreen(
@@ -109,7 +103,8 @@ TEST_P(OnADesktop, theGameStartsBlackGoesFullScreenAndEveryKeyAnswersItsClick)
                       std::string mismatch;
                       for (const ImagePlace& place :
                           {centredPlace(desktopWidth, desktopHeight), fittedPlace(desktopWidth, desktopHeight)}) {
-                          mismatch = clearedScreenMismatch(textView(frame, place), {0, 0}, generating);
+                          mismatch = clearedScreenMismatch(textView(frame, place), {0, 0}, generating,
+                              place.scaled() ? Reading::scaled : Reading::exact);
                           if (mismatch.empty()) mismatch = borderMismatch(frame, place);
                           if (mismatch.empty()) return mismatch;
                       }
@@ -162,11 +157,11 @@ TEST_P(OnADesktop, aMissingKeyboardPictureBringsTheDialogYesGoesOnAndNoEndsTheGa
     ASSERT_NE(options.programFolder, "");
     GameSession session(options);
     ASSERT_EQ(session.trouble(), "");
-    // The dialog stands in the middle of the display, or of the scaled screen image.
+    // The dialog stands in the middle of the display, or of the screen image scaled to fill it.
     const auto dialogShown = [](const Frame& frame) {
         const std::string onDisplay = invalidHandleDialogMismatch(frame);
         if (onDisplay.empty()) return onDisplay;
-        const std::string inImage = invalidHandleDialogMismatch(imageView(frame, fittedPlace(frame.width, frame.height)));
+        const std::string inImage = blendedDialogMismatch(imageView(frame, fittedPlace(frame.width, frame.height)));
         return inImage.empty() ? inImage : onDisplay + "; in the scaled image: " + inImage;
     };
     EXPECT_EQ(session.waitForScreen(dialogShown, 40s), "");
@@ -198,7 +193,10 @@ TEST_P(OnADesktop, theWindowManagersCloseButtonEndsTheGameWithStatusZero)
     const int titleMiddle = place->y - frame->top / 2;
     const int closeButton = place->x + place->width + frame->right - frame->top / 2;
     ASSERT_TRUE(session.clickAt({closeButton, titleMiddle}));
-    EXPECT_EQ(session.game().waitForExit(milliseconds(20000)), std::optional<int>(0));
+    EXPECT_EQ(session.game().waitForExit(milliseconds(20000)), std::optional<int>(0))
+        << "clicked at (" << closeButton << ", " << titleMiddle << ") for the window " << place->width << " x "
+        << place->height << " at (" << place->x << ", " << place->y << ") in a frame of " << frame->left << ", "
+        << frame->right << ", " << frame->top << ", " << frame->bottom;
 }
 #endif
 

@@ -5,7 +5,10 @@
 
 namespace e2e {
 
-std::string invalidHandleDialogMismatch(const Frame& frame)
+namespace {
+
+// Empty when at most `strays` pixels of the box are further than `tolerance` from the drawing.
+std::string dialogMismatch(const Frame& frame, int tolerance, long strays)
 {
     const auto layout = platform::layoutErrorDialog(frame.width, frame.height);
     platform::Image expected(frame.width, frame.height);
@@ -13,13 +16,28 @@ std::string invalidHandleDialogMismatch(const Frame& frame)
         platform::DialogButton::none);
     const platform::Rect& box = layout.box;
     constexpr int stepLineTop = 30, stepLineBottom = 46;
+    long strayed = 0;
     for (int y = box.y; y < box.y + box.height; ++y) {
         if (y >= box.y + stepLineTop && y < box.y + stepLineBottom) continue;
         for (int x = box.x; x < box.x + box.width; ++x)
-            if (!frame.holds(x, y) || frame.at(x, y) != (expected.at(x, y) & 0xFFFFFFu))
-                return "the dialog differs at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+            if (!frame.holds(x, y) || !coloursNear(frame.at(x, y), expected.at(x, y) & 0xFFFFFFu, tolerance))
+                if (++strayed > strays)
+                    return "the dialog differs at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
     }
     return {};
+}
+
+} // namespace
+
+std::string invalidHandleDialogMismatch(const Frame& frame)
+{
+    return dialogMismatch(frame, 0, 0);
+}
+
+std::string blendedDialogMismatch(const Frame& frame)
+{
+    const auto box = platform::layoutErrorDialog(frame.width, frame.height).box;
+    return dialogMismatch(frame, 48, long(box.width) * box.height / 20);
 }
 
 } // namespace e2e

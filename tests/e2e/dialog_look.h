@@ -12,4 +12,8 @@ namespace e2e {
 // failing step is left out: which number names a step is the platform's own affair.
 std::string invalidHandleDialogMismatch(const Frame& frame);
 
+// The same for a frame read back from a scaled screen image, where a scaler that blends moves
+// every edge and thins every stroke: a pixel may stray a little, and one in twenty far.
+std::string blendedDialogMismatch(const Frame& frame);
+
 } // namespace e2e

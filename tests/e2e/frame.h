@@ -25,6 +25,16 @@ struct Frame {
     std::uint32_t at(int x, int y) const { return rgb[std::size_t(y - top) * std::size_t(width) + std::size_t(x - left)]; }
 };
 
+// True when no channel of the two 0xRRGGBB colours lies further apart than `tolerance`.
+inline bool coloursNear(std::uint32_t a, std::uint32_t b, int tolerance)
+{
+    for (int shift : {16, 8, 0}) {
+        const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
+        if (d > tolerance || -d > tolerance) return false;
+    }
+    return true;
+}
+
 // Opens a connection whose X errors (a window that vanished, one not yet mapped) are ignored
 // instead of ending the test process. nullptr when the server cannot be reached.
 Display* openDisplay(const std::string& name);

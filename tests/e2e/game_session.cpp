@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <thread>
 
@@ -120,9 +121,28 @@ std::optional<ImagePlace> GameSession::findKeyboard(Clock::duration timeout)
     return std::nullopt;
 }
 
+namespace {
+
+// The pointer's picture drawn at rest in the bottom-right corner reaches this far up and left.
+constexpr int restingPointerReach = 8;
+
+} // namespace
+
 Frame GameSession::screen()
 {
-    return grabAll(display_, DefaultRootWindow(display_));
+    Frame frame = grabAll(display_, DefaultRootWindow(display_));
+    if (options_.shell == support::Shell::weston)
+        for (int y = std::max(0, frame.height - restingPointerReach); y < frame.height; ++y)
+            for (int x = std::max(0, frame.width - restingPointerReach); x < frame.width; ++x)
+                frame.rgb[std::size_t(y) * std::size_t(frame.width) + std::size_t(x)] = 0;
+    return frame;
+}
+
+bool GameSession::restPointer()
+{
+    // Two moves: a compositor that has not seen the pointer move yet takes the first as its entry.
+    return support::moveMouse(desktop_.display(), options_.screenWidth - 2, options_.screenHeight - 2) &&
+        support::moveMouse(desktop_.display(), options_.screenWidth - 1, options_.screenHeight - 1);
 }
 
 std::string GameSession::waitForScreen(const std::function<std::string(const Frame&)>& check, Clock::duration timeout,
@@ -142,7 +162,7 @@ std::string GameSession::waitForText(int row, int column, const std::string& tex
 {
     return waitForScreen(
         [&](const Frame& frame) {
-            return place_.scaled() ? textMismatch(textView(frame, place_), {0, 0}, row, column, text)
+            return place_.scaled() ? textMismatch(textView(frame, place_), {0, 0}, row, column, text, Reading::scaled)
                                    : textMismatch(frame, origin(), row, column, text);
         },
         timeout);
@@ -152,7 +172,7 @@ std::string GameSession::waitForClearedScreen(const std::vector<Line>& lines, Cl
 {
     return waitForScreen(
         [&](const Frame& frame) {
-            return place_.scaled() ? clearedScreenMismatch(textView(frame, place_), {0, 0}, lines)
+            return place_.scaled() ? clearedScreenMismatch(textView(frame, place_), {0, 0}, lines, Reading::scaled)
                                    : clearedScreenMismatch(frame, origin(), lines);
         },
         timeout);

@@ -63,8 +63,12 @@ public:
     // from then on; the place, or nothing when the keyboard did not show.
     std::optional<ImagePlace> findKeyboard(Clock::duration timeout = 20s);
 
-    // The whole display as it is now.
+    // The whole display as it is now. On weston, whose picture shows the pointer, the few pixels
+    // the pointer covers at rest are black.
     Frame screen();
+    // Puts the pointer at rest: in the display's bottom-right corner, where a compositor draws
+    // it over a few pixels that nothing the tests read needs.
+    bool restPointer();
     // Waits until the check of the screen gives the empty text; the last mismatch when it never does.
     std::string waitForScreen(const std::function<std::string(const Frame&)>& check, Clock::duration timeout = 20s,
         Clock::duration poll = 20ms);

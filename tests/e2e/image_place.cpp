@@ -12,20 +12,20 @@ constexpr int imageHeight = 480;
 
 // Decoders of one picture may differ by a step or two in a channel; a scaler that blends may
 // move a colour further at an edge, but not in the middle of a plain area.
-bool near(std::uint32_t a, std::uint32_t b, int tolerance = 12)
+bool near(std::uint32_t a, std::uint32_t b)
 {
-    for (int shift : {16, 8, 0})
-        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
-    return true;
+    return coloursNear(a, b, 12);
 }
 
-// Blocks at the picture's four corners: the game prints nothing there in play.
+// Blocks near the picture's four corners, where the game prints nothing in play; a little inside,
+// clear of a pointer resting in the display's corner.
 constexpr int cornerBlock = 12;
+constexpr int cornerInset = 12;
 
 bool cornersMatch(const Frame& display, const ImagePlace& place, const Picture& base)
 {
-    for (Point corner : {Point{0, 0}, Point{imageWidth - cornerBlock, 0}, Point{0, imageHeight - cornerBlock},
-             Point{imageWidth - cornerBlock, imageHeight - cornerBlock}})
+    constexpr int far = imageWidth - cornerInset - cornerBlock, low = imageHeight - cornerInset - cornerBlock;
+    for (Point corner : {Point{cornerInset, cornerInset}, Point{far, cornerInset}, Point{cornerInset, low}, Point{far, low}})
         for (int y = corner.y; y < corner.y + cornerBlock; ++y)
             for (int x = corner.x; x < corner.x + cornerBlock; ++x) {
                 const Point d = place.onDisplay({x, y});

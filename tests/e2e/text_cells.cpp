@@ -38,7 +38,7 @@ CellLook cellLook(const Frame& frame, Point origin, int row, int column, Glyph* 
     return anyWhite ? CellLook::glyph : CellLook::blank;
 }
 
-std::string textMismatch(const Frame& frame, Point origin, int row, int column, const std::string& text)
+std::string textMismatch(const Frame& frame, Point origin, int row, int column, const std::string& text, Reading reading)
 {
     if (row < 1 || row > gridRows || column < 1 || column + int(text.size()) - 1 > gridColumns)
         return "\"" + text + "\" does not fit the grid at " + where(row, column);
@@ -54,7 +54,7 @@ std::string textMismatch(const Frame& frame, Point origin, int row, int column, 
         }
         if (look != CellLook::glyph) return what + (look == CellLook::blank ? " is all black" : " is not white on black");
         const auto known = glyphs.emplace(text[i], glyph);
-        if (!known.second && known.first->second != glyph) return what + " differs from the same character before it";
+        if (reading == Reading::exact && !known.second && known.first->second != glyph) return what + " differs from the same character before it";
     }
     for (const int c : {column - 1, column + int(text.size())}) {
         if (c < 1 || c > gridColumns) continue;
@@ -64,10 +64,10 @@ std::string textMismatch(const Frame& frame, Point origin, int row, int column, 
     return {};
 }
 
-std::string clearedScreenMismatch(const Frame& frame, Point origin, const std::vector<Line>& lines)
+std::string clearedScreenMismatch(const Frame& frame, Point origin, const std::vector<Line>& lines, Reading reading)
 {
     for (const auto& line : lines) {
-        const std::string mismatch = textMismatch(frame, origin, line.row, line.column, line.text);
+        const std::string mismatch = textMismatch(frame, origin, line.row, line.column, line.text, reading);
         if (!mismatch.empty()) return mismatch;
     }
     for (int row = 1; row <= gridRows; ++row)

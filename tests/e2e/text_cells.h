@@ -38,10 +38,15 @@ inline Point cellCorner(Point origin, int row, int column)
 // What the cell at (row, column) shows; its glyph when asked for.
 CellLook cellLook(const Frame& frame, Point origin, int row, int column, Glyph* glyph = nullptr);
 
+// How the frame shows the text cells: as drawn, or read back from an image the library scaled
+// (textView), where one character may look different from cell to cell at a fractional scale.
+enum class Reading { exact, scaled };
+
 // Empty when the text stands printed at (row, column): each blank cell black, each other cell
-// white on black with some white, equal characters with equal glyphs, and neither neighbouring
-// cell in the row a glyph. Otherwise a description of the first thing that is wrong.
-std::string textMismatch(const Frame& frame, Point origin, int row, int column, const std::string& text);
+// white on black with some white, equal characters with equal glyphs (when read exactly), and
+// neither neighbouring cell in the row a glyph. Otherwise a description of the first thing that is wrong.
+std::string textMismatch(const Frame& frame, Point origin, int row, int column, const std::string& text,
+    Reading reading = Reading::exact);
 
 inline bool textShown(const Frame& frame, Point origin, int row, int column, const std::string& text)
 {
@@ -57,7 +62,8 @@ struct Line {
 
 // Empty when the screen image holds these lines and nothing else: every other cell all black,
 // as on a cleared screen. Otherwise the first thing that is wrong.
-std::string clearedScreenMismatch(const Frame& frame, Point origin, const std::vector<Line>& lines);
+std::string clearedScreenMismatch(const Frame& frame, Point origin, const std::vector<Line>& lines,
+    Reading reading = Reading::exact);
 
 // The frame's text cells as a picture of characters, '#' for a glyph, '.' for a blank and ' '
 // for anything else, one line per row: what a failure message shows.

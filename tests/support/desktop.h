@@ -20,7 +20,8 @@ enum class Shell {
 // The X server and its shell, up and ready when the constructor returns (or trouble() says why
 // not); both are stopped when this goes away. Weston runs on its X11 back end, whose window covers
 // the X server's screen, so the X tools see and drive the Wayland desktop: its picture is the
-// X screen's, and the pointer and keys reach it as a seat's.
+// X screen's, and the pointer and keys reach it as a seat's. Unlike an X server, weston draws the
+// pointer into that picture.
 class Desktop {
 public:
     Desktop(Shell shell, int width, int height);
