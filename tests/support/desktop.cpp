@@ -89,7 +89,6 @@ void Desktop::startWeston()
 {
     static int started = 0;
     socket_ = "quaver-" + std::to_string(getpid()) + "-" + std::to_string(++started);
-    const std::string size = std::to_string(width_) + "x" + std::to_string(height_);
     // Pixman: no GL driver to write shader caches; no idle time: the screen never blanks or locks.
     shellProcess_ = std::make_unique<Process>(
         std::vector<std::string>{"weston", "--backend=x11-backend.so", "--socket=" + socket_,
@@ -98,9 +97,9 @@ void Desktop::startWeston()
         Environment{{"DISPLAY", display()}, {"HOME", home_.path()}, {"XDG_RUNTIME_DIR", home_.path()},
             {"XDG_CONFIG_HOME", home_.file("config")}, {"XDG_CACHE_HOME", home_.file("cache")},
             {"WAYLAND_DISPLAY", ""}});
-    // Ready when its socket is there and its desktop shell has painted the background over the
-    // whole output (the bottom-right corner, away from the panel): windows mapped before that
-    // may be placed before the output is known.
+    // Ready when its socket is there and its desktop shell is up, which shows as the background
+    // painted in the output's bottom-right corner (away from the panel): before that no shell
+    // would place a window.
     const std::string socketPath = home_.file(socket_);
     const bool ready = shellProcess_->started() && waitUntil(*shellProcess_, [&] {
         std::error_code error;

@@ -32,7 +32,6 @@ public:
     // Empty once the server and its shell are ready; else what failed.
     const std::string& trouble() const { return trouble_; }
     bool running() const { return trouble_.empty(); }
-    Shell shell() const { return shell_; }
     // The X display the tests read and drive.
     const std::string& display() const { return server_.display(); }
     // What a program under test needs here: the X server's environment, and on weston SDL's
