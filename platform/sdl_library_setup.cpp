@@ -12,8 +12,13 @@ namespace {
 
 constexpr char videoDriverVariable[] = "SDL_VIDEODRIVER";
 
-// The window systems the game opens its window on when the user named no driver.
-constexpr const char* windowSystems[] = {"x11", "wayland"};
+// The window systems the game opens its window on when the user named no driver, each with the
+// variable that names its display: Wayland's library complains on standard error where it has none.
+struct WindowSystem {
+    const char* driver;
+    const char* displayVariable;
+};
+constexpr WindowSystem windowSystems[] = {{"x11", "DISPLAY"}, {"wayland", "WAYLAND_DISPLAY"}};
 
 bool isSet(const char* name)
 {
@@ -25,6 +30,12 @@ void setUnlessSet(const char* name, const char* value)
 {
     if (!isSet(name))
         setenv(name, value, 1);
+}
+
+// SDL 1.2 over SDL 2 may answer a second SDL_Init after a failed one with success and no video.
+bool videoStarted()
+{
+    return SDL_Init(SDL_INIT_VIDEO) == 0 && SDL_WasInit(SDL_INIT_VIDEO) != 0;
 }
 
 std::string noDisplayReason()
@@ -60,14 +71,16 @@ void prepareLibraryEnvironment()
 std::optional<std::string> startVideo()
 {
     if (isSet(videoDriverVariable)) {
-        if (SDL_Init(SDL_INIT_VIDEO) < 0)
+        if (!videoStarted())
             return std::string("no display: the video driver ") + std::getenv(videoDriverVariable) + " did not start";
     } else {
         // Left to itself SDL would go on to a text-art or stand-in driver where no window system answers.
         bool started = false;
-        for (const char* driver : windowSystems) {
-            setenv(videoDriverVariable, driver, 1);
-            started = SDL_Init(SDL_INIT_VIDEO) == 0;
+        for (const WindowSystem& system : windowSystems) {
+            if (!isSet(system.displayVariable))
+                continue;
+            setenv(videoDriverVariable, system.driver, 1);
+            started = videoStarted();
             if (started)
                 break;
             SDL_Quit();

@@ -4,10 +4,56 @@
 // follow it. "ready" means the window is up and the routine waits for the test.
 #include "sdl_program.h"
 
+#include <SDL.h>
+
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <dlfcn.h>
 #include <unistd.h>
+
+// The probe stands between the back end and SDL for three calls, to count what the back end asks:
+// presents of the display, display modes set, and input passes (each ends with a poll that finds
+// no event waiting).
+namespace {
+
+std::atomic<long> presents{0};
+std::atomic<long> modesSet{0};
+std::atomic<long> inputPasses{0};
+
+template <typename Function>
+Function libraryCall(const char* name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+} // namespace
+
+extern "C" int SDL_Flip(SDL_Surface* screen)
+{
+    static const auto flip = libraryCall<int (*)(SDL_Surface*)>("SDL_Flip");
+    ++presents;
+    return flip(screen);
+}
+
+extern "C" SDL_Surface* SDL_SetVideoMode(int width, int height, int bitsPerPixel, Uint32 flags)
+{
+    static const auto setMode = libraryCall<SDL_Surface* (*)(int, int, int, Uint32)>("SDL_SetVideoMode");
+    SDL_Surface* surface = setMode(width, height, bitsPerPixel, flags);
+    if (surface != nullptr)
+        ++modesSet;
+    return surface;
+}
+
+extern "C" int SDL_PollEvent(SDL_Event* event)
+{
+    static const auto poll = libraryCall<int (*)(SDL_Event*)>("SDL_PollEvent");
+    const int got = poll(event);
+    if (got == 0)
+        ++inputPasses;
+    return got;
+}
 
 namespace {
 
@@ -47,6 +93,33 @@ void echoInput(Platform& machine, bool fullScreen)
             say(codes);
             if (key == "q") {
                 say("bye");
+                machine.endProgram();
+            }
+        }
+    }
+}
+
+// Answers "c" with the counts, "presents P modes M passes N"; "d" prints a mark on the screen
+// image and says "drawn"; "q" ends. Mouse records are taken and dropped.
+void countDisplayWork(Platform& machine, bool fullScreen)
+{
+    makeScreen(machine);
+    if (fullScreen)
+        machine.goFullScreen();
+    machine.showPointer();
+    say("ready");
+    for (;;) {
+        machine.waitForMouseRecordOrKey();
+        while (machine.takeMouseRecord() != 0) {
+        }
+        for (std::string key = machine.readKey(); !key.empty(); key = machine.readKey()) {
+            if (key == "c") {
+                say("presents " + std::to_string(presents.load()) + " modes " + std::to_string(modesSet.load()) + " passes "
+                    + std::to_string(inputPasses.load()));
+            } else if (key == "d") {
+                machine.printAt(2, 3, "#");
+                say("drawn");
+            } else if (key == "q") {
                 machine.endProgram();
             }
         }
@@ -107,6 +180,8 @@ int main(int argc, char** argv)
             echoInput(machine, fullScreen);
         else if (routine == "picture" && argc > 2)
             showPicture(machine, argv[2], fullScreen);
+        else if (routine == "count")
+            countDisplayWork(machine, fullScreen);
         else if (routine == "dialog")
             failOnce(machine);
         else if (routine == "folder")
