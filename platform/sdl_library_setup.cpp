@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -30,6 +31,14 @@ void setUnlessSet(const char* name, const char* value)
 {
     if (!isSet(name))
         setenv(name, value, 1);
+}
+
+// The user's message bus that the bus library finds on its own where no address is set.
+bool userBusExists()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat found {};
+    return runtime != nullptr && *runtime != '\0' && stat((std::string(runtime) + "/bus").c_str(), &found) == 0;
 }
 
 // SDL 1.2 over SDL 2 may answer a second SDL_Init after a failed one with success and no video.
@@ -58,6 +67,10 @@ void prepareLibraryEnvironment()
     setUnlessSet("MESA_SHADER_CACHE_DISABLE", "true");
     setUnlessSet("MESA_GLSL_CACHE_DISABLE", "true");
     setUnlessSet("__GL_SHADER_DISK_CACHE", "0");
+    // SDL 2 asks the desktop's message bus about the screen saver and input methods; where there is
+    // no bus, the bus library would start one of its own in a child process. The game starts none.
+    if (!isSet("DBUS_SESSION_BUS_ADDRESS") && !userBusExists())
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
     // An SDL 1.2 over SDL 2 would scale full screen through a GL driver; without it, it centres the
     // screen image on the desktop unscaled, as the classic library's full screen does.
     setUnlessSet("SDL12COMPAT_OPENGL_SCALING", "0");

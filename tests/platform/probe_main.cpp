@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <dlfcn.h>
 #include <unistd.h>
@@ -70,8 +71,10 @@ void makeScreen(Platform& machine)
     machine.showScreenImage(machine.createScreenImage(640, 480, 32));
 }
 
-// Reports every mouse record and key as it arrives, until the key q.
-void echoInput(Platform& machine, bool fullScreen)
+// Sets up the screen image and the pointer, says "ready", then hands every mouse record (it is
+// the current one during the call) and every key to the routine's own handlers, for good.
+void serveInput(Platform& machine, bool fullScreen, const std::function<void()>& onMouse,
+    const std::function<void(const std::string&)>& onKey)
 {
     makeScreen(machine);
     if (fullScreen)
@@ -80,13 +83,25 @@ void echoInput(Platform& machine, bool fullScreen)
     say("ready");
     for (;;) {
         machine.waitForMouseRecordOrKey();
-        while (machine.takeMouseRecord() != 0) {
+        while (machine.takeMouseRecord() != 0)
+            onMouse();
+        for (std::string key = machine.readKey(); !key.empty(); key = machine.readKey())
+            onKey(key);
+    }
+}
+
+// Reports every mouse record and key as it arrives, until the key q.
+void echoInput(Platform& machine, bool fullScreen)
+{
+    serveInput(
+        machine, fullScreen,
+        [&] {
             const unsigned buttons = (machine.mouseButton(1) != 0 ? 1u : 0u) | (machine.mouseButton(2) != 0 ? 2u : 0u)
                 | (machine.mouseButton(3) != 0 ? 4u : 0u);
             say("mouse " + std::to_string(int(machine.mouseX())) + " " + std::to_string(int(machine.mouseY())) + " "
                 + std::to_string(buttons));
-        }
-        for (std::string key = machine.readKey(); !key.empty(); key = machine.readKey()) {
+        },
+        [&](const std::string& key) {
             std::string codes = "key";
             for (unsigned char c : key)
                 codes += " " + std::to_string(int(c));
@@ -95,24 +110,16 @@ void echoInput(Platform& machine, bool fullScreen)
                 say("bye");
                 machine.endProgram();
             }
-        }
-    }
+        });
 }
 
 // Answers "c" with the counts, "presents P modes M passes N"; "d" prints a mark on the screen
 // image and says "drawn"; "q" ends. Mouse records are taken and dropped.
 void countDisplayWork(Platform& machine, bool fullScreen)
 {
-    makeScreen(machine);
-    if (fullScreen)
-        machine.goFullScreen();
-    machine.showPointer();
-    say("ready");
-    for (;;) {
-        machine.waitForMouseRecordOrKey();
-        while (machine.takeMouseRecord() != 0) {
-        }
-        for (std::string key = machine.readKey(); !key.empty(); key = machine.readKey()) {
+    serveInput(
+        machine, fullScreen, [] {},
+        [&](const std::string& key) {
             if (key == "c") {
                 say("presents " + std::to_string(presents.load()) + " modes " + std::to_string(modesSet.load()) + " passes "
                     + std::to_string(inputPasses.load()));
@@ -122,8 +129,7 @@ void countDisplayWork(Platform& machine, bool fullScreen)
             } else if (key == "q") {
                 machine.endProgram();
             }
-        }
-    }
+        });
 }
 
 // Shows a picture file over the screen image, then waits for key presses until closed.
