@@ -76,9 +76,14 @@ public:
                 return *closing;
             bridge_.waitForRefreshWork(passLength);
             const Drained drained = events_.drain(display_.size());
-            // Each Alt+Enter switches once, however many came in this pass.
-            for (int i = 0; i < drained.displaySwitches; ++i)
-                switchDisplay(!display_.fullScreen());
+            // Each Alt+Enter switches once, however close together they come. They are switched
+            // once a pass brings no more: the classic library makes its window anew for a mode, and
+            // keys that arrive while it does are lost with the old window.
+            switchesDue_ += drained.displaySwitches;
+            if (drained.displaySwitches == 0) {
+                for (; switchesDue_ > 0; --switchesDue_)
+                    switchDisplay(!display_.fullScreen());
+            }
             if (bridge_.fullScreenRequested()) {
                 if (!display_.fullScreen())
                     switchDisplay(true);
@@ -146,6 +151,7 @@ private:
     SdlEvents events_;
     Image frame_;
     Presented presented_;
+    int switchesDue_ = 0;
 };
 
 } // namespace

@@ -156,11 +156,11 @@ bool ThreadBridge::pointerShown() const
 
 void ThreadBridge::markClosing(int status, bool routineFinished)
 {
-    {
-        std::lock_guard<std::mutex> hold(lock_);
-        if (!closing_)
-            closing_ = Closing{status, routineFinished};
-    }
+    // The main thread may end the program as soon as it sees the mark, so the refresh is woken
+    // while the mark is still held back under the lock.
+    std::lock_guard<std::mutex> hold(lock_);
+    if (!closing_)
+        closing_ = Closing{status, routineFinished};
     nudgeRefresh();
 }
 

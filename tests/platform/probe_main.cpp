@@ -15,8 +15,8 @@
 #include <unistd.h>
 
 // The probe stands between the back end and SDL for three calls, to count what the back end asks:
-// presents of the display, display modes set, and input passes (each ends with a poll that finds
-// no event waiting).
+// presents of the display, display modes set ("mode N WxH" as each is set), and input passes (each
+// ends with a poll that finds no event waiting).
 namespace {
 
 std::atomic<long> presents{0};
@@ -42,8 +42,12 @@ extern "C" SDL_Surface* SDL_SetVideoMode(int width, int height, int bitsPerPixel
 {
     static const auto setMode = libraryCall<SDL_Surface* (*)(int, int, int, Uint32)>("SDL_SetVideoMode");
     SDL_Surface* surface = setMode(width, height, bitsPerPixel, flags);
-    if (surface != nullptr)
-        ++modesSet;
+    if (surface != nullptr) {
+        // Said at once from the main thread: keys pressed while a mode is set may be lost, so a
+        // test learns of a new mode without asking.
+        std::printf("mode %ld %dx%d\n", ++modesSet, surface->w, surface->h);
+        std::fflush(stdout);
+    }
     return surface;
 }
 

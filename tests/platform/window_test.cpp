@@ -305,22 +305,26 @@ TEST_F(On800x600, TwoAltEntersInOneInputPassSwitchTwiceAndEndInFullScreen)
     pointAt(400, 300);
     const std::optional<DisplayWork> before = askCounts(display(), *probe);
     ASSERT_TRUE(before) << probe->output();
-    // Both presses at once, so that one input pass is likely to drain them together.
-    ASSERT_TRUE(support::xdotool(display(), {"key", "--delay", "0", "alt+Return", "alt+Return"}));
-    std::optional<DisplayWork> now = before;
+    // Two presses 5 ms apart, which one input pass is likely to drain together. Closer than 2 ms,
+    // the SDL 2 beneath an SDL 1.2 over SDL 2 takes a key's release and press for its repeat.
+    ASSERT_TRUE(support::xdotool(display(), {"key", "--delay", "5", "alt+Return", "alt+Return"}));
+    // The second switch's mode is full screen again; keys wait until it is set, as keys pressed
+    // meanwhile may be lost with the window the classic library makes anew.
+    const std::optional<std::string> second = probe->waitForLine("mode " + std::to_string(before->modes + 2) + " ", patience);
+    ASSERT_TRUE(second) << probe->output();
+    EXPECT_NE(second->find(" 800x600"), std::string::npos) << *second;
+    std::optional<support::WindowPlace> place;
     for (const auto deadline = std::chrono::steady_clock::now() + patience;
-         now && now->modes < before->modes + 2 && std::chrono::steady_clock::now() < deadline;)
-        now = askCounts(display(), *probe);
-    ASSERT_TRUE(now) << probe->output();
-    EXPECT_EQ(now->modes, before->modes + 2);
-    const std::optional<unsigned long> window = support::waitForWindow(display(), title, patience);
-    ASSERT_TRUE(window);
-    const std::optional<support::WindowPlace> place = support::windowPlace(display(), *window);
+         (!place || place->width != 800) && std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(50ms)) {
+        const std::optional<unsigned long> window = support::waitForWindow(display(), title, patience);
+        place = window ? support::windowPlace(display(), *window) : std::nullopt;
+    }
     ASSERT_TRUE(place);
     EXPECT_EQ(place->width, 800);
     EXPECT_EQ(place->height, 600);
     ASSERT_TRUE(support::pressKey(display(), "q"));
     expectExit(*probe, 0);
+    EXPECT_EQ(linesStarting(*probe, "mode ").size(), std::size_t(before->modes + 2)) << probe->output();
 }
 
 TEST_F(On600x400, NoFittingModeLeavesTheGameInItsWindow)
