@@ -24,9 +24,9 @@ bool isEnter(int key)
 
 } // namespace
 
-bool SdlEvents::drain(DisplaySize display)
+Drained SdlEvents::drain(DisplaySize display)
 {
-    bool toggle = false;
+    Drained drained;
     bool any = false;
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1) {
@@ -36,7 +36,12 @@ bool SdlEvents::drain(DisplaySize display)
             bridge_.requestQuit();
             break;
         case SDL_KEYDOWN:
-            toggle = onKeyDown(event) || toggle;
+            if (onKeyDown(event))
+                ++drained.displaySwitches;
+            break;
+        case SDL_VIDEOEXPOSE:
+        case SDL_VIDEORESIZE:
+            drained.exposed = true;
             break;
         case SDL_MOUSEMOTION:
         case SDL_MOUSEBUTTONDOWN:
@@ -52,7 +57,7 @@ bool SdlEvents::drain(DisplaySize display)
     }
     if (any)
         bridge_.wake();
-    return toggle;
+    return drained;
 }
 
 bool SdlEvents::onKeyDown(const SDL_Event& event)

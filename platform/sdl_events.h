@@ -10,13 +10,18 @@ union SDL_Event;
 
 namespace platform {
 
+// What an input pass found for the main thread to do.
+struct Drained {
+    int displaySwitches = 0; // Alt+Enter presses: each one switches between the window and full screen
+    bool exposed = false;    // the window system lost the display's picture and wants it again
+};
+
 class SdlEvents {
 public:
     explicit SdlEvents(ThreadBridge& bridge) : bridge_(bridge) {}
 
     // Takes every waiting event; the display's size places the error dialog's buttons.
-    // Returns true when Alt+Enter asked to switch between the window and full screen.
-    bool drain(DisplaySize display);
+    Drained drain(DisplaySize display);
     // The dialog button the player holds the left button on, for painting it pressed.
     DialogButton highlighted() const { return highlighted_; }
 

@@ -6,12 +6,18 @@
 #include "program_folder.h"
 #include "sdl_display.h"
 #include "sdl_events.h"
+#include "sdl_library_setup.h"
 #include "sdl_platform.h"
 #include "sdl_window_identity.h"
 #include "thread_bridge.h"
 
 #include <SDL.h>
 
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
 #include <thread>
 
 namespace platform {
@@ -23,6 +29,15 @@ constexpr int keyRepeatInterval = 30;
 // Exit status when there is no display to open the window on.
 constexpr int noDisplayStatus = 1;
 
+// One line on standard error, and the exit status for it.
+int noDisplay(const char* argv0, const std::string& why)
+{
+    const char* slash = argv0 != nullptr ? std::strrchr(argv0, '/') : nullptr;
+    const char* name = slash != nullptr ? slash + 1 : (argv0 != nullptr ? argv0 : "quavermimic");
+    std::fprintf(stderr, "%s: %s\n", name, why.c_str());
+    return noDisplayStatus;
+}
+
 MouseRecord pointerNow()
 {
     int x = 0;
@@ -31,48 +46,87 @@ MouseRecord pointerNow()
     return {std::int16_t(x), std::int16_t(y), 0};
 }
 
+bool sameDialog(const std::optional<ErrorDialogText>& a, const std::optional<ErrorDialogText>& b)
+{
+    if (!a || !b)
+        return a.has_value() == b.has_value();
+    return a->caption == b->caption && a->lines[0] == b->lines[0] && a->lines[1] == b->lines[1] && a->lines[2] == b->lines[2];
+}
+
+// What the display showed at the last present, to tell whether it must be presented again.
+struct Presented {
+    std::uint64_t screenChanges = 0;
+    int modesSet = -1;
+    std::optional<ErrorDialogText> dialog;
+    DialogButton highlighted = DialogButton::none;
+};
+
 class MainLoop {
 public:
     MainLoop(ThreadBridge& bridge, SdlDisplay& display) : bridge_(bridge), display_(display), events_(bridge) {}
 
-    // Runs passes until the game thread marks the program as closing.
+    // Runs passes until the game thread marks the program as closing. A pass drains the input
+    // every time; it presents only when what the display shows has changed since the last present.
+    // The game thread's drawing cuts a pass short, so its picture shows a few ms after it is drawn.
     Closing run()
     {
         bridge_.setOrigin(display_.origin());
-        for (unsigned pass = 0;; ++pass) {
+        for (;;) {
             if (const std::optional<Closing> closing = bridge_.closing())
                 return *closing;
-            SDL_Delay(15);
-            SDL_Delay(1);
-            if (pass % 2 == 1)
-                refresh();
-            else if (events_.drain(display_.size()))
-                switchDisplay(!display_.fullScreen());
+            bridge_.waitForRefreshWork(passLength);
+            const Drained drained = events_.drain(display_.size());
+            // Each Alt+Enter switches once, however close together they come. They are switched
+            // once a pass brings no more: the classic library makes its window anew for a mode, and
+            // keys that arrive while it does are lost with the old window.
+            switchesDue_ += drained.displaySwitches;
+            if (drained.displaySwitches == 0) {
+                for (; switchesDue_ > 0; --switchesDue_)
+                    switchDisplay(!display_.fullScreen());
+            }
+            if (bridge_.fullScreenRequested()) {
+                if (!display_.fullScreen())
+                    switchDisplay(true);
+                bridge_.fullScreenActed();
+            }
+            display_.setPointerShown(bridge_.pointerShown());
+            refresh(drained.exposed);
         }
     }
 
 private:
-    void refresh()
+    // The longest pass: input is drained at least this often, and a present follows a change
+    // within it even if the game thread's wake-up went astray.
+    static constexpr std::chrono::milliseconds passLength{16};
+
+    void refresh(bool exposed)
     {
-        if (bridge_.fullScreenRequested()) {
-            if (!display_.fullScreen())
-                switchDisplay(true);
-            bridge_.fullScreenActed();
-        }
-        display_.setPointerShown(bridge_.pointerShown());
-        const DisplayOrigin origin = display_.origin();
         const std::optional<ErrorDialogText> dialog = bridge_.dialog();
+        const DialogButton highlighted = dialog ? events_.highlighted() : DialogButton::none;
+        const std::uint64_t changes = bridge_.readScreen([](const ScreenState&, std::uint64_t count) { return count; });
+        if (!exposed && changes == presented_.screenChanges && display_.modesSet() == presented_.modesSet
+            && highlighted == presented_.highlighted && sameDialog(dialog, presented_.dialog))
+            return;
+        presented_.modesSet = display_.modesSet();
+        presented_.dialog = dialog;
+        presented_.highlighted = highlighted;
+        const DisplayOrigin origin = display_.origin();
+        // The change count that goes with the picture is read under the same lock as the picture.
+        auto compose = [&](FrameView view) {
+            presented_.screenChanges = bridge_.readScreen([&](const ScreenState& screen, std::uint64_t count) {
+                composeFrame(view, screen.images.find(screen.shown), origin);
+                return count;
+            });
+        };
         // Without the dialog the screen image goes straight onto the display: one copy a refresh.
-        if (!dialog && display_.presentInPlace([&](FrameView view) {
-                bridge_.withScreen([&](ScreenState& screen) { composeFrame(view, screen.images.find(screen.shown), origin); });
-            }))
+        if (!dialog && display_.presentInPlace(compose))
             return;
         const DisplaySize size = display_.size();
         if (frame_.width != size.width || frame_.height != size.height)
             frame_ = Image(size.width, size.height, opaqueBlack);
-        bridge_.withScreen([&](ScreenState& screen) { composeFrame(frame_, screen.images.find(screen.shown), origin); });
+        compose(FrameView::of(frame_));
         if (dialog)
-            paintErrorDialog(frame_, layoutErrorDialog(size.width, size.height), *dialog, events_.highlighted());
+            paintErrorDialog(frame_, layoutErrorDialog(size.width, size.height), *dialog, highlighted);
         display_.present(frame_);
     }
 
@@ -96,6 +150,8 @@ private:
     SdlDisplay& display_;
     SdlEvents events_;
     Image frame_;
+    Presented presented_;
+    int switchesDue_ = 0;
 };
 
 } // namespace
@@ -104,12 +160,13 @@ int runSdlProgram(const char* argv0, const std::function<void(Platform&)>& gameR
 {
     enterProgramFolder(argv0);
     claimWindowClass();
-    if (SDL_Init(SDL_INIT_VIDEO) < 0)
-        return noDisplayStatus;
+    prepareLibraryEnvironment();
+    if (const std::optional<std::string> trouble = startVideo())
+        return noDisplay(argv0, *trouble);
     SdlDisplay display;
     if (!display.openWindow()) {
         SDL_Quit();
-        return noDisplayStatus;
+        return noDisplay(argv0, "no display: the window did not open");
     }
     SDL_EnableKeyRepeat(keyRepeatDelay, keyRepeatInterval);
     SDL_EnableUNICODE(1);

@@ -22,6 +22,22 @@ void ThreadBridge::wake()
     changed_.notify_all();
 }
 
+void ThreadBridge::nudgeRefresh()
+{
+    {
+        std::lock_guard<std::mutex> hold(refreshLock_);
+        refreshDue_ = true;
+    }
+    refreshWork_.notify_one();
+}
+
+void ThreadBridge::waitForRefreshWork(std::chrono::milliseconds timeout)
+{
+    std::unique_lock<std::mutex> hold(refreshLock_);
+    refreshWork_.wait_for(hold, timeout, [&] { return refreshDue_; });
+    refreshDue_ = false;
+}
+
 void ThreadBridge::waitUntil(const std::function<bool()>& ready)
 {
     std::unique_lock<std::mutex> hold(lock_);
@@ -69,9 +85,12 @@ void ThreadBridge::holdWhilePaused()
 
 DialogAnswer ThreadBridge::askDialog(const ErrorDialogText& text)
 {
+    // The dialog coming up and going away both change what the display shows.
+    const RefreshNudge nudge{*this};
     std::unique_lock<std::mutex> hold(lock_);
     dialog_ = text;
     answer_.reset();
+    nudgeRefresh();
     changed_.wait(hold, [&] { return quit_ || answer_.has_value(); });
     dialog_.reset();
     const DialogAnswer answer = quit_ ? DialogAnswer::endProgram : *answer_;
@@ -100,6 +119,7 @@ void ThreadBridge::requestFullScreen()
 {
     std::unique_lock<std::mutex> hold(lock_);
     fullScreenWanted_ = true;
+    nudgeRefresh();
     while (fullScreenWanted_ && !quit_)
         changed_.wait_for(hold, displayCheck);
 }
@@ -121,8 +141,11 @@ void ThreadBridge::fullScreenActed()
 
 void ThreadBridge::showPointer()
 {
-    std::lock_guard<std::mutex> hold(lock_);
-    pointerShown_ = true;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        pointerShown_ = true;
+    }
+    nudgeRefresh();
 }
 
 bool ThreadBridge::pointerShown() const
@@ -133,9 +156,12 @@ bool ThreadBridge::pointerShown() const
 
 void ThreadBridge::markClosing(int status, bool routineFinished)
 {
+    // The main thread may end the program as soon as it sees the mark, so the refresh is woken
+    // while the mark is still held back under the lock.
     std::lock_guard<std::mutex> hold(lock_);
     if (!closing_)
         closing_ = Closing{status, routineFinished};
+    nudgeRefresh();
 }
 
 std::optional<Closing> ThreadBridge::closing() const

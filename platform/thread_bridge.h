@@ -13,9 +13,11 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace platform {
 
@@ -44,13 +46,30 @@ public:
     MouseRing& mouse() { return mouse_; }
     KeyQueue& keys() { return keys_; }
 
-    // Either thread: runs f on the screen state under the short lock that a refresh also holds.
+    // Game thread: runs f on the screen state under the short lock that a refresh also holds, and
+    // marks the screen image as changed, which brings the next refresh forward.
     template <typename F>
     decltype(auto) withScreen(F&& f)
     {
+        // Declared in this order, the mark is made under the lock and the refresh woken after it.
+        const RefreshNudge nudge{*this};
         std::lock_guard<std::mutex> hold(screenLock_);
+        const ChangeMark mark{screenChanges_};
         return f(screen_);
     }
+
+    // Main thread: runs f on the screen state and its change count under the same lock, leaving
+    // the change mark as it is.
+    template <typename F>
+    decltype(auto) readScreen(F&& f)
+    {
+        std::lock_guard<std::mutex> hold(screenLock_);
+        return f(std::as_const(screen_), screenChanges_);
+    }
+
+    // Main thread: sleeps until the game thread changed something the display shows or asked for
+    // something the main thread does, or until the timeout passes.
+    void waitForRefreshWork(std::chrono::milliseconds timeout);
 
     // Main thread: where the screen image stands on the display now.
     void setOrigin(DisplayOrigin origin);
@@ -97,11 +116,27 @@ public:
     std::optional<Closing> closing() const;
 
 private:
+    struct ChangeMark {
+        std::uint64_t& changes;
+        ~ChangeMark() { ++changes; }
+    };
+    struct RefreshNudge {
+        ThreadBridge& bridge;
+        ~RefreshNudge() { bridge.nudgeRefresh(); }
+    };
+    // Game thread: wakes the main thread's wait for refresh work.
+    void nudgeRefresh();
+
     MouseRing mouse_;
     KeyQueue keys_;
 
     std::mutex screenLock_;
     ScreenState screen_;
+    std::uint64_t screenChanges_ = 0; // under screenLock_: one more for every change of the screen state
+
+    std::mutex refreshLock_;
+    std::condition_variable refreshWork_;
+    bool refreshDue_ = false; // under refreshLock_
 
     mutable std::mutex lock_; // everything below
     std::condition_variable changed_;

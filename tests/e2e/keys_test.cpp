@@ -55,6 +55,8 @@ TEST_F(Keys, helpShowsItsPageAndTheKeyThatClosesItIsNotACommand)
 {
     ASSERT_TRUE(session.pressKey("h"));
     EXPECT_EQ(session.waitForClearedScreen(helpPage), "");
+    // The watcher must have seen the page, or the keyboard's return would be no new sighting.
+    ASSERT_TRUE(session.watch().waitFor("", 10s));
     // N closes the page and does nothing else: the turn goes on where it was.
     ASSERT_TRUE(session.pressKey("n"));
     ASSERT_TRUE(session.watch().waitFor("00", 10s));

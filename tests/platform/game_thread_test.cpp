@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -407,6 +408,48 @@ TEST(Screen, DrawingGoesToTheShownImage)
         EXPECT_LT(screen.shown, -1);
         EXPECT_EQ(shown->pixels, Image(640, 480, opaqueBlack).pixels);
     });
+}
+
+// The refresh sleeps until the game changes what the display shows: every drawing step wakes it
+// and moves the change count, which the refresh's own reading of the screen leaves alone.
+TEST(Screen, EveryDrawingStepWakesTheRefreshAndMovesTheChangeCount)
+{
+    struct Drawing {
+        const char* step;
+        std::function<void(Platform&)> draw;
+    };
+    const std::vector<Drawing> drawings{
+        {"clear the screen", [](Platform& machine) { machine.clearScreen(); }},
+        {"print", [](Platform& machine) { machine.print("x"); }},
+        {"end the line", [](Platform& machine) { machine.endLine(); }},
+        {"print at", [](Platform& machine) { machine.printAt(3, 4, "y"); }},
+    };
+    std::atomic<std::size_t> allowed{0};
+    std::atomic<std::size_t> done{0};
+    GameSession session([&](Platform& machine) {
+        makeScreen(machine);
+        for (std::size_t i = 0; i < drawings.size(); ++i) {
+            while (allowed.load() <= i)
+                std::this_thread::yield();
+            drawings[i].draw(machine);
+            done = i + 1;
+        }
+    });
+    ThreadBridge& bridge = session.bridge();
+    auto changes = [&] { return bridge.readScreen([](const ScreenState&, std::uint64_t count) { return count; }); };
+    for (std::size_t i = 0; i < drawings.size(); ++i) {
+        SCOPED_TRACE(drawings[i].step);
+        ASSERT_TRUE(eventually([&] { return done.load() == i; }));
+        bridge.waitForRefreshWork(0ms); // what woke it before is done with
+        const std::uint64_t before = changes();
+        EXPECT_EQ(changes(), before);
+        allowed = i + 1;
+        const auto start = std::chrono::steady_clock::now();
+        bridge.waitForRefreshWork(patience);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, patience) << "the drawing did not wake the refresh";
+        ASSERT_TRUE(eventually([&] { return done.load() == i + 1; }));
+        EXPECT_GT(changes(), before);
+    }
 }
 
 } // namespace

@@ -4,10 +4,61 @@
 // follow it. "ready" means the window is up and the routine waits for the test.
 #include "sdl_program.h"
 
+#include <SDL.h>
+
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <dlfcn.h>
 #include <unistd.h>
+
+// The probe stands between the back end and SDL for three calls, to count what the back end asks:
+// presents of the display, display modes set ("mode N WxH" as each is set), and input passes (each
+// ends with a poll that finds no event waiting).
+namespace {
+
+std::atomic<long> presents{0};
+std::atomic<long> modesSet{0};
+std::atomic<long> inputPasses{0};
+
+template <typename Function>
+Function libraryCall(const char* name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+} // namespace
+
+extern "C" int SDL_Flip(SDL_Surface* screen)
+{
+    static const auto flip = libraryCall<int (*)(SDL_Surface*)>("SDL_Flip");
+    ++presents;
+    return flip(screen);
+}
+
+extern "C" SDL_Surface* SDL_SetVideoMode(int width, int height, int bitsPerPixel, Uint32 flags)
+{
+    static const auto setMode = libraryCall<SDL_Surface* (*)(int, int, int, Uint32)>("SDL_SetVideoMode");
+    SDL_Surface* surface = setMode(width, height, bitsPerPixel, flags);
+    if (surface != nullptr) {
+        // Said at once from the main thread: keys pressed while a mode is set may be lost, so a
+        // test learns of a new mode without asking.
+        std::printf("mode %ld %dx%d\n", ++modesSet, surface->w, surface->h);
+        std::fflush(stdout);
+    }
+    return surface;
+}
+
+extern "C" int SDL_PollEvent(SDL_Event* event)
+{
+    static const auto poll = libraryCall<int (*)(SDL_Event*)>("SDL_PollEvent");
+    const int got = poll(event);
+    if (got == 0)
+        ++inputPasses;
+    return got;
+}
 
 namespace {
 
@@ -24,8 +75,10 @@ void makeScreen(Platform& machine)
     machine.showScreenImage(machine.createScreenImage(640, 480, 32));
 }
 
-// Reports every mouse record and key as it arrives, until the key q.
-void echoInput(Platform& machine, bool fullScreen)
+// Sets up the screen image and the pointer, says "ready", then hands every mouse record (it is
+// the current one during the call) and every key to the routine's own handlers, for good.
+void serveInput(Platform& machine, bool fullScreen, const std::function<void()>& onMouse,
+    const std::function<void(const std::string&)>& onKey)
 {
     makeScreen(machine);
     if (fullScreen)
@@ -34,13 +87,25 @@ void echoInput(Platform& machine, bool fullScreen)
     say("ready");
     for (;;) {
         machine.waitForMouseRecordOrKey();
-        while (machine.takeMouseRecord() != 0) {
+        while (machine.takeMouseRecord() != 0)
+            onMouse();
+        for (std::string key = machine.readKey(); !key.empty(); key = machine.readKey())
+            onKey(key);
+    }
+}
+
+// Reports every mouse record and key as it arrives, until the key q.
+void echoInput(Platform& machine, bool fullScreen)
+{
+    serveInput(
+        machine, fullScreen,
+        [&] {
             const unsigned buttons = (machine.mouseButton(1) != 0 ? 1u : 0u) | (machine.mouseButton(2) != 0 ? 2u : 0u)
                 | (machine.mouseButton(3) != 0 ? 4u : 0u);
             say("mouse " + std::to_string(int(machine.mouseX())) + " " + std::to_string(int(machine.mouseY())) + " "
                 + std::to_string(buttons));
-        }
-        for (std::string key = machine.readKey(); !key.empty(); key = machine.readKey()) {
+        },
+        [&](const std::string& key) {
             std::string codes = "key";
             for (unsigned char c : key)
                 codes += " " + std::to_string(int(c));
@@ -49,8 +114,26 @@ void echoInput(Platform& machine, bool fullScreen)
                 say("bye");
                 machine.endProgram();
             }
-        }
-    }
+        });
+}
+
+// Answers "c" with the counts, "presents P modes M passes N"; "d" prints a mark on the screen
+// image and says "drawn"; "q" ends. Mouse records are taken and dropped.
+void countDisplayWork(Platform& machine, bool fullScreen)
+{
+    serveInput(
+        machine, fullScreen, [] {},
+        [&](const std::string& key) {
+            if (key == "c") {
+                say("presents " + std::to_string(presents.load()) + " modes " + std::to_string(modesSet.load()) + " passes "
+                    + std::to_string(inputPasses.load()));
+            } else if (key == "d") {
+                machine.printAt(2, 3, "#");
+                say("drawn");
+            } else if (key == "q") {
+                machine.endProgram();
+            }
+        });
 }
 
 // Shows a picture file over the screen image, then waits for key presses until closed.
@@ -107,6 +190,8 @@ int main(int argc, char** argv)
             echoInput(machine, fullScreen);
         else if (routine == "picture" && argc > 2)
             showPicture(machine, argv[2], fullScreen);
+        else if (routine == "count")
+            countDisplayWork(machine, fullScreen);
         else if (routine == "dialog")
             failOnce(machine);
         else if (routine == "folder")

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <thread>
@@ -122,6 +123,23 @@ std::vector<std::string> linesStarting(Process& probe, const std::string& prefix
         if (line.rfind(prefix, 0) == 0)
             found.push_back(line);
     return found;
+}
+
+// What a "count" probe has asked of SDL so far.
+struct DisplayWork {
+    long presents = 0, modes = 0, passes = 0;
+};
+
+// Asks a "count" probe for its counts with the key c, which draws nothing.
+std::optional<DisplayWork> askCounts(const std::string& display, Process& probe)
+{
+    if (!support::pressKey(display, "c"))
+        return std::nullopt;
+    const std::optional<std::string> line = probe.waitForLine("presents ", patience);
+    DisplayWork work;
+    if (!line || std::sscanf(line->c_str(), "presents %ld modes %ld passes %ld", &work.presents, &work.modes, &work.passes) != 3)
+        return std::nullopt;
+    return work;
 }
 
 TEST_F(On640x480, TheWindowIsTitledUntitled)
@@ -286,6 +304,34 @@ TEST_F(On800x600, PointerPositionsHaveTheCentringTakenOffAndAltEnterSwitchesBoth
     EXPECT_TRUE(linesStarting(*probe, "key") == std::vector<std::string>{"key 113"}) << probe->output();
 }
 
+TEST_F(On800x600, TwoAltEntersInOneInputPassSwitchTwiceAndEndInFullScreen)
+{
+    auto probe = launch({"count", "full"});
+    pointAt(400, 300);
+    const std::optional<DisplayWork> before = askCounts(display(), *probe);
+    ASSERT_TRUE(before) << probe->output();
+    // Two presses 5 ms apart, which one input pass is likely to drain together. Closer than 2 ms,
+    // the SDL 2 beneath an SDL 1.2 over SDL 2 takes a key's release and press for its repeat.
+    ASSERT_TRUE(support::xdotool(display(), {"key", "--delay", "5", "alt+Return", "alt+Return"}));
+    // The second switch's mode is full screen again; keys wait until it is set, as keys pressed
+    // meanwhile may be lost with the window the classic library makes anew.
+    const std::optional<std::string> second = probe->waitForLine("mode " + std::to_string(before->modes + 2) + " ", patience);
+    ASSERT_TRUE(second) << probe->output();
+    EXPECT_NE(second->find(" 800x600"), std::string::npos) << *second;
+    std::optional<support::WindowPlace> place;
+    for (const auto deadline = std::chrono::steady_clock::now() + patience;
+         (!place || place->width != 800) && std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(50ms)) {
+        const std::optional<unsigned long> window = support::waitForWindow(display(), title, patience);
+        place = window ? support::windowPlace(display(), *window) : std::nullopt;
+    }
+    ASSERT_TRUE(place);
+    EXPECT_EQ(place->width, 800);
+    EXPECT_EQ(place->height, 600);
+    ASSERT_TRUE(support::pressKey(display(), "q"));
+    expectExit(*probe, 0);
+    EXPECT_EQ(linesStarting(*probe, "mode ").size(), std::size_t(before->modes + 2)) << probe->output();
+}
+
 TEST_F(On600x400, NoFittingModeLeavesTheGameInItsWindow)
 {
     auto probe = launch({"input", "full"}); // "ready" comes once going full screen has returned
@@ -297,6 +343,79 @@ TEST_F(On600x400, NoFittingModeLeavesTheGameInItsWindow)
     ASSERT_TRUE(probe->waitForLine("mouse 100 100 0", patience)) << probe->output();
     ASSERT_TRUE(support::pressKey(display(), "q"));
     expectExit(*probe, 0);
+}
+
+// An idle display costs nothing: input passes go on while the pointer moves and keys arrive, and
+// nothing is presented; what the game draws is presented at once.
+TEST_F(On640x480, TheDisplayIsPresentedOnlyWhenItsPictureChanged)
+{
+    auto probe = launch({"count"});
+    constexpr long quietPasses = 30;
+    // A stretch of input passes, with the pointer moving over the window, that presented nothing;
+    // whatever the start or a drawing presented must be over within the deadline.
+    auto quietStretch = [&]() -> std::optional<DisplayWork> {
+        const auto deadline = std::chrono::steady_clock::now() + patience;
+        std::optional<DisplayWork> start = askCounts(display(), *probe);
+        for (int step = 0; start && std::chrono::steady_clock::now() < deadline; ++step) {
+            pointAt(100 + step % 200, 100 + step % 150);
+            const std::optional<DisplayWork> now = askCounts(display(), *probe);
+            if (!now || now->presents != start->presents)
+                start = now;
+            else if (now->passes >= start->passes + quietPasses)
+                return now;
+        }
+        return std::nullopt;
+    };
+    pointAt(320, 240);
+    const std::optional<DisplayWork> idle = quietStretch();
+    ASSERT_TRUE(idle) << "the display was presented again and again with nothing drawn";
+
+    ASSERT_TRUE(support::pressKey(display(), "d"));
+    ASSERT_TRUE(probe->waitForLine("drawn", patience)) << probe->output();
+    // The mark "#" in the text cell of row 2, column 3 (pixels 16..23 across, 16..31 down).
+    bool shown = false;
+    for (const auto deadline = std::chrono::steady_clock::now() + patience; !shown && std::chrono::steady_clock::now() < deadline;) {
+        const std::optional<support::Screenshot> shot = support::takeScreenshot(display());
+        const std::optional<support::WindowPlace> place = support::windowPlace(display(), window_);
+        ASSERT_TRUE(shot && place);
+        for (int y = 16; y < 32 && !shown; ++y)
+            for (int x = 16; x < 24 && !shown; ++x)
+                shown = shot->at(place->x + x, place->y + y) != 0;
+    }
+    EXPECT_TRUE(shown) << "the drawing never reached the display";
+    const std::optional<DisplayWork> after = quietStretch();
+    ASSERT_TRUE(after) << "the display was presented again and again after one drawing";
+    EXPECT_GT(after->presents, idle->presents);
+    ASSERT_TRUE(support::pressKey(display(), "q"));
+    expectExit(*probe, 0);
+}
+
+// With no display to open the window on, the program says so in one line and ends; it never
+// falls back on its own to a text-art or stand-in video driver.
+TEST(NoDisplay, OneLineOnStandardErrorAndStatusOne)
+{
+    struct Row {
+        const char* how;
+        std::vector<std::string> display; // what env is to set, after clearing every display setting
+    } rows[] = {
+        {"DISPLAY unset", {}},
+        {"DISPLAY naming no server", {"DISPLAY=:999"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.how);
+        std::vector<std::string> argv{"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER"};
+        argv.insert(argv.end(), row.display.begin(), row.display.end());
+        // The probe's standard error on its standard output, where the test reads it.
+        for (const char* word : {"sh", "-c", "exec \"$0\" input 2>&1", QUAVER_PROBE})
+            argv.push_back(word);
+        Process probe(argv, {{"SDL_AUDIODRIVER", "dummy"}});
+        const std::optional<int> status = probe.waitForExit(patience);
+        ASSERT_TRUE(status) << "still running: " << probe.output();
+        EXPECT_EQ(*status, 1);
+        const std::vector<std::string> lines = probe.lines();
+        ASSERT_EQ(lines.size(), 1u) << probe.output();
+        EXPECT_NE(lines.front().find("no display"), std::string::npos) << lines.front();
+    }
 }
 
 TEST_F(On640x480, PauseHaltsUntilTheNextKeyWhichIsSwallowed)
