@@ -16,6 +16,8 @@ constexpr int sampleRate = 22050;
 constexpr int channels = 2;
 constexpr double noteSeconds = 0.9;
 constexpr double notePeakDbfs = -3;
+// Every note equally loud over the stretch a player hears of it (A-weighted, dB below full scale).
+constexpr double noteLoudnessDb = -18.5;
 
 struct Note {
     const char* name; // the note code in lower case, as the game names its files
@@ -40,8 +42,9 @@ bool writeNote(const std::filesystem::path& folder, int key)
 {
     const std::string path = (folder / (std::string(notes[key].name) + ".wav")).string();
     // Low notes a little to the left, high ones to the right, as a player sitting at the keys hears them.
-    const double pan = -0.3 + 0.6 * key / (tools::keyCount - 1);
-    const auto samples = tools::synthesizeNote({notes[key].frequency, pan, noteSeconds, sampleRate, notePeakDbfs});
+    const double pan = -0.2 + 0.4 * key / (tools::keyCount - 1);
+    const auto samples = tools::synthesizeNote(
+        {notes[key].frequency, pan, noteSeconds, sampleRate, notePeakDbfs, noteLoudnessDb});
     if (tools::writeWav(path, samples, channels, sampleRate))
         return true;
     std::fprintf(stderr, "make_game_data: cannot write %s\n", path.c_str());

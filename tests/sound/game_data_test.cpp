@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <filesystem>
 
 namespace {
@@ -162,5 +163,117 @@ INSTANTIATE_TEST_SUITE_P(EightNotes, NoteFile,
                                            NoteCase{"f1", 349.23}, NoteCase{"g1", 392.00}, NoteCase{"a1", 440.00},
                                            NoteCase{"b1", 493.88}, NoteCase{"c2", 523.25}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Loudness as a sound level meter reads it: the A-weighting curve laid over the spectrum.
+//
+// The curve's four corner frequencies and its 2.00 dB lift at 1 kHz are those of IEC 61672.
+double aWeightingDb(double hz)
+{
+    const double f2 = hz * hz;
+    const double a = 12194.0 * 12194.0 * f2 * f2 /
+                     ((f2 + 20.6 * 20.6) * std::sqrt((f2 + 107.7 * 107.7) * (f2 + 737.9 * 737.9)) *
+                      (f2 + 12194.0 * 12194.0));
+    return 20 * std::log10(a) + 2.00;
+}
+
+// In-place radix-2 FFT; the size is a power of two.
+void fft(std::vector<std::complex<double>>& a)
+{
+    const std::size_t n = a.size();
+    for (std::size_t i = 1, j = 0; i < n; ++i) {
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+            std::swap(a[i], a[j]);
+    }
+    for (std::size_t length = 2; length <= n; length <<= 1) {
+        const double angle = -2 * 3.14159265358979323846 / double(length);
+        const std::complex<double> turn(std::cos(angle), std::sin(angle));
+        for (std::size_t start = 0; start < n; start += length) {
+            std::complex<double> w = 1;
+            for (std::size_t k = 0; k < length / 2; ++k) {
+                const std::complex<double> even = a[start + k];
+                const std::complex<double> odd = a[start + k + length / 2] * w;
+                a[start + k] = even + odd;
+                a[start + k + length / 2] = even - odd;
+                w *= turn;
+            }
+        }
+    }
+}
+
+// The A-weighted level of the first `seconds` of interleaved 16-bit sound, in dB below full scale:
+// each channel's weighted power (by Parseval, from its spectrum), the channels' mean.
+double aWeightedLevel(const std::vector<std::int16_t>& interleaved, int channels, int rate, double seconds)
+{
+    const std::size_t frames = std::min(interleaved.size() / std::size_t(channels), std::size_t(seconds * rate));
+    std::size_t n = 1;
+    while (n < 2 * frames)
+        n <<= 1;
+    double power = 0;
+    for (int c = 0; c < channels; ++c) {
+        std::vector<std::complex<double>> spectrum(n);
+        for (std::size_t i = 0; i < frames; ++i)
+            spectrum[i] = interleaved[i * std::size_t(channels) + std::size_t(c)] / 32768.0;
+        fft(spectrum);
+        double weighted = 0;
+        for (std::size_t k = 1; k < n; ++k) {
+            const double hz = double(std::min(k, n - k)) * rate / double(n);
+            weighted += std::norm(spectrum[k]) * std::pow(10.0, aWeightingDb(hz) / 10);
+        }
+        power += weighted / double(n) / double(frames);
+    }
+    return 10 * std::log10(power / channels);
+}
+
+// The meter itself, on tones whose level is known: a sine of amplitude a has power a^2 / 2, and the
+// A-weighting table of IEC 61672 gives -16.1 dB at 125 Hz, -8.6 at 250, -3.2 at 500, 0 at 1 kHz, +1.2 at 2 kHz.
+TEST(Loudness, TheMeterReadsPureTonesAsTheWeightingTableSays)
+{
+    struct Tone {
+        double hz;
+        double tableDb;
+    };
+    const Tone tones[] = {{125, -16.1}, {250, -8.6}, {500, -3.2}, {1000, 0.0}, {2000, 1.2}};
+    constexpr int rate = 22050;
+    constexpr double amplitude = 0.5;
+    const double unweightedDb = 10 * std::log10(amplitude * amplitude / 2);
+    for (const Tone& tone : tones) {
+        SCOPED_TRACE(tone.hz);
+        // Two channels, the right one at half the left's amplitude.
+        std::vector<std::int16_t> samples;
+        for (int i = 0; i < rate / 2; ++i) {
+            const double s = amplitude * 32768 * std::sin(2 * 3.14159265358979323846 * tone.hz * i / rate);
+            samples.push_back(std::int16_t(std::lround(s)));
+            samples.push_back(std::int16_t(std::lround(s / 2)));
+        }
+        const double bothChannels = 10 * std::log10((1 + 0.25) / 2);
+        EXPECT_NEAR(aWeightedLevel(samples, 2, rate, 0.35), unweightedDb + bothChannels + tone.tableDb, 0.15);
+    }
+}
+
+// Each note at its peak as before (see IsAShortStereoNoteAtItsOwnPitch), yet none sounds weaker.
+TEST(Loudness, TheEightNotesSoundWithin1DbOfEachOtherOverTheirFirst350Ms)
+{
+    double quietest = 0, loudest = -200;
+    std::string quietestName, loudestName;
+    for (const auto& key : keyZones) {
+        const auto wav = soundtest::readWav(soundPath(key.note));
+        ASSERT_TRUE(wav) << key.note;
+        const double level = aWeightedLevel(wav->samples, wav->channels, wav->rate, 0.35);
+        if (level < quietest) {
+            quietest = level;
+            quietestName = key.note;
+        }
+        if (level > loudest) {
+            loudest = level;
+            loudestName = key.note;
+        }
+    }
+    EXPECT_LE(loudest - quietest, 1.0) << quietestName << " at " << quietest << " dB, " << loudestName << " at "
+                                       << loudest << " dB";
+}
 
 } // namespace
