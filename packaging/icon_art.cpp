@@ -95,8 +95,8 @@ constexpr double blackHalfWidth = 12, blackTop = 298, blackBottom = 342;
 
 std::string whiteKeyGradient(const std::string& id, bool pressed)
 {
-    const Rgb front = pressed ? Rgb{255, 198, 98} : Rgb{251, 248, 239};
-    const Rgb back = pressed ? Rgb{226, 140, 44} : Rgb{232, 226, 210};
+    const Rgb front = pressed ? Rgb{188, 78, 12} : Rgb{251, 248, 239};
+    const Rgb back = pressed ? Rgb{142, 52, 6} : Rgb{232, 226, 210};
     const double top = tools::keyFaceTop, bottom = tools::keyFaceBottom + 1;
     const double lipTop = bottom - (pressed ? 4 : 7);
     const double shadow = pressed ? 24 : 14;

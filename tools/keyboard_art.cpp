@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <string>
+#include <vector>
 
 namespace tools {
 namespace {
@@ -19,9 +22,9 @@ Colour mix(Colour a, Colour b, double t)
 
 Colour scaled(Colour c, double f) { return {c.r * f, c.g * f, c.b * f}; }
 
-// Where the game prints (the hint at the top right, the messages in the middle) the picture must
-// stay one flat dark colour, so everything above the case is this and nothing else.
-constexpr Colour backdrop{17, 19, 29};
+// The game prints white on black (the hint at the top right, the messages in the middle), so
+// around the case the picture is black too and the texts read as part of it.
+constexpr Colour backdrop{0, 0, 0};
 
 constexpr ArtBox caseBox{84, 290, 572, 474};
 constexpr double caseRadius = 16;
@@ -85,8 +88,10 @@ Colour whiteKey(double v, bool pressed)
     const double top = keyFaceTop;
     const double bottom = keyFaceBottom + 1;
     const double lipTop = bottom - (pressed ? pressedLipHeight : lipHeight);
-    const Colour front = pressed ? Colour{255, 198, 98} : Colour{251, 248, 239};
-    const Colour back = pressed ? Colour{226, 140, 44} : Colour{232, 226, 210};
+    // A pressed key glows a deep amber, dark enough beside the cream of a key at rest that any eye
+    // tells the two apart by brightness alone, not only by hue.
+    const Colour front = pressed ? Colour{188, 78, 12} : Colour{251, 248, 239};
+    const Colour back = pressed ? Colour{142, 52, 6} : Colour{232, 226, 210};
     Colour c;
     if (v < lipTop) {
         // The fallboard shades the back of each key; a pressed key, sunk lower, sits deeper in it.
@@ -110,6 +115,107 @@ Colour blackKey(double u, double v, double centre)
     if (v >= topFace.bottom && v < topFace.bottom + 1.5)
         return {96, 96, 110}; // light along the black key's front edge
     return {20, 20, 25};
+}
+
+// Each white key carries its note's letter, drawn as strokes so every size of the art gets it smooth.
+// The letters stand in the middle of the face, on rows of the screen where the game never prints.
+constexpr char keyLetters[keyCount + 1] = "CDEFGABC";
+constexpr double letterWidth = 14;  // between the strokes' middle lines
+constexpr double letterHeight = 22;
+constexpr double letterTop = 365;
+constexpr double letterStroke = 3.2;
+constexpr Colour inkAtRest{70, 60, 52};
+constexpr Colour inkPressed{255, 228, 184};
+
+struct Point {
+    double x, y;
+};
+
+struct Segment {
+    Point from, to;
+};
+
+// A letter's strokes as line segments in its box, 0..1 across and 0..1 down.
+class Strokes {
+public:
+    Strokes& line(std::initializer_list<Point> points)
+    {
+        const Point* previous = nullptr;
+        for (const Point& p : points) {
+            if (previous)
+                segments_.push_back({*previous, p});
+            previous = &p;
+        }
+        return *this;
+    }
+    // Part of the ellipse centred on c with radii r, from angle `from` to `to` in degrees,
+    // counter-clockwise as seen on the screen (0 to the right, 90 up).
+    Strokes& arc(Point c, Point r, double from, double to)
+    {
+        const int pieces = int(std::ceil(std::abs(to - from) / 7.5));
+        Point previous{};
+        for (int i = 0; i <= pieces; ++i) {
+            const double a = (from + (to - from) * i / pieces) * 3.14159265358979323846 / 180;
+            const Point p{c.x + r.x * std::cos(a), c.y - r.y * std::sin(a)};
+            if (i > 0)
+                segments_.push_back({previous, p});
+            previous = p;
+        }
+        return *this;
+    }
+    const std::vector<Segment>& segments() const { return segments_; }
+
+private:
+    std::vector<Segment> segments_;
+};
+
+const std::vector<Segment>& letterStrokes(char letter)
+{
+    static const std::vector<Segment> letters[] = {
+        Strokes().arc({0.5, 0.5}, {0.5, 0.5}, 45, 315).segments(),                          // C
+        Strokes().line({{0.45, 0}, {0, 0}, {0, 1}, {0.45, 1}}).arc({0.45, 0.5}, {0.55, 0.5}, -90, 90).segments(), // D
+        Strokes().line({{1, 0}, {0, 0}, {0, 1}, {1, 1}}).line({{0, 0.5}, {0.8, 0.5}}).segments(), // E
+        Strokes().line({{1, 0}, {0, 0}, {0, 1}}).line({{0, 0.5}, {0.8, 0.5}}).segments(),        // F
+        Strokes().arc({0.5, 0.5}, {0.5, 0.5}, 45, 360).line({{1, 0.5}, {0.55, 0.5}}).segments(), // G
+        Strokes().line({{0, 1}, {0.5, 0}, {1, 1}}).line({{0.2, 0.62}, {0.8, 0.62}}).segments(),   // A
+        Strokes()
+            .line({{0.55, 0}, {0, 0}, {0, 1}, {0.6, 1}})
+            .line({{0, 0.48}, {0.55, 0.48}})
+            .arc({0.55, 0.24}, {0.4, 0.24}, -90, 90)
+            .arc({0.6, 0.74}, {0.4, 0.26}, -90, 90)
+            .segments(), // B
+    };
+    static const std::string order = "CDEFGAB";
+    return letters[order.find(letter)];
+}
+
+double distanceToSegment(Point p, Segment s)
+{
+    const double dx = s.to.x - s.from.x, dy = s.to.y - s.from.y;
+    const double length2 = dx * dx + dy * dy;
+    const double t = length2 > 0 ? std::clamp(((p.x - s.from.x) * dx + (p.y - s.from.y) * dy) / length2, 0.0, 1.0) : 0;
+    const double ex = s.from.x + t * dx - p.x, ey = s.from.y + t * dy - p.y;
+    return std::sqrt(ex * ex + ey * ey);
+}
+
+// Whether the art point (u, v) lies on the letter of key k. The letter's box starts on a whole
+// art pixel, so equal letters on different keys are drawn alike to the last sample.
+bool onLetter(int k, double u, double v)
+{
+    const double left = std::floor((keyFaces[k].firstColumn + keyFaces[k].lastColumn + 1) / 2.0) - letterWidth / 2;
+    const double reach = letterStroke / 2;
+    if (u < left - reach || u > left + letterWidth + reach || v < letterTop - reach ||
+        v > letterTop + letterHeight + reach)
+        return false;
+    // Measured in art pixels, so the stroke is equally thick whichever way it runs.
+    const Point p{u, v};
+    for (const Segment& s : letterStrokes(keyLetters[k])) {
+        const Segment inArt{{left + s.from.x * letterWidth, letterTop + s.from.y * letterHeight},
+                            {left + s.to.x * letterWidth, letterTop + s.to.y * letterHeight}};
+        if (distanceToSegment(p, inArt) <= reach)
+            return true;
+    }
+    return false;
 }
 
 Colour shade(double u, double v, int pressedKey)
@@ -136,6 +242,8 @@ Colour shade(double u, double v, int pressedKey)
         const ArtBox face{double(keyFaces[k].firstColumn), double(keyFaceTop), keyFaces[k].lastColumn + 1.0,
                           keyFaceBottom + 1.0};
         if (insideRounded(face, whiteCorner, false, true, u, v)) {
+            if (onLetter(k, u, v))
+                return k == pressedKey ? inkPressed : inkAtRest;
             Colour c = whiteKey(v, k == pressedKey);
             // A faint line down each side keeps neighbouring keys apart even where the gap is narrow.
             if (u < face.left + 1 || u >= face.right - 1)

@@ -59,28 +59,6 @@ double meanDifference(const tools::RgbImage& a, const tools::RgbImage& b, Area a
     return sum / ((area.right - area.left + 1) * (area.bottom - area.top + 1));
 }
 
-struct Brightness {
-    double mean;
-    double spread; // standard deviation
-};
-
-Brightness brightness(const tools::RgbImage& image, Area area)
-{
-    double sum = 0, squares = 0;
-    int n = 0;
-    for (int y = area.top; y <= area.bottom; ++y) {
-        for (int x = area.left; x <= area.right; ++x) {
-            const std::uint8_t* p = image.at(x, y);
-            const double l = 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
-            sum += l;
-            squares += l * l;
-            ++n;
-        }
-    }
-    const double mean = sum / n;
-    return {mean, std::sqrt(std::max(0.0, squares / n - mean * mean))};
-}
-
 TEST(GameData, EachKeyPictureDiffersFromTheRestingKeyboardOnlyOnItsOwnKey)
 {
     const tools::RgbImage rest = decoded(picturePath("00"));
@@ -101,7 +79,7 @@ TEST(GameData, EachKeyPictureDiffersFromTheRestingKeyboardOnlyOnItsOwnKey)
     }
 }
 
-TEST(GameData, WhereTheGamePrintsEveryPictureIsFlatAndDark)
+TEST(GameData, UnderEveryTextOfThePlayEveryPictureIsBlack)
 {
     std::vector<std::string> pictures{picturePath("00")};
     for (const auto& key : keyZones)
@@ -111,11 +89,56 @@ TEST(GameData, WhereTheGamePrintsEveryPictureIsFlatAndDark)
         const tools::RgbImage picture = decoded(path);
         ASSERT_EQ(picture.width, 640);
         ASSERT_EQ(picture.height, 480);
-        for (const Area& area : soundtest::printingAreas) {
-            const Brightness b = brightness(picture, area);
-            EXPECT_LT(b.mean, 40);
-            EXPECT_LT(b.spread, 1.5);
+        for (const soundtest::PrintedText& text : soundtest::playTexts) {
+            SCOPED_TRACE(text.text);
+            const Area cells = soundtest::cellsOf(text);
+            // Black up to the decoder's rounding: the text's own black strip must not show.
+            int brightest = 0;
+            for (int y = cells.top; y <= cells.bottom; ++y)
+                for (int x = cells.left; x <= cells.right; ++x)
+                    for (int c = 0; c < 3; ++c)
+                        brightest = std::max(brightest, int(picture.at(x, y)[c]));
+            EXPECT_LE(brightest, 3);
         }
+    }
+}
+
+// WCAG 2.1 relative luminance of an sRGB colour.
+double relativeLuminance(const std::uint8_t* rgb)
+{
+    double channel[3];
+    for (int c = 0; c < 3; ++c) {
+        const double v = rgb[c] / 255.0;
+        channel[c] = v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    }
+    return 0.2126 * channel[0] + 0.7152 * channel[1] + 0.0722 * channel[2];
+}
+
+double contrastRatio(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+// A pressed key against the same key at rest, as the player sees the two pictures: at least 3:1,
+// the contrast that WCAG 2.1 asks of a control's states, over the face as a whole and nearly everywhere on it.
+TEST(GameData, APressedKeysFaceHasAtLeast3To1ContrastWithItsRestingLook)
+{
+    const tools::RgbImage rest = decoded(picturePath("00"));
+    for (const auto& key : keyZones) {
+        SCOPED_TRACE(key.note);
+        const tools::RgbImage pressed = decoded(picturePath(key.note));
+        ASSERT_EQ(pressed.width, 640);
+        const Area z = key.area;
+        double restSum = 0, pressedSum = 0;
+        int pixels = 0, below = 0;
+        for (int y = z.top; y <= z.bottom; ++y) {
+            for (int x = z.left; x <= z.right; ++x) {
+                const double r = relativeLuminance(rest.at(x, y)), p = relativeLuminance(pressed.at(x, y));
+                restSum += r;
+                pressedSum += p;
+                ++pixels;
+                below += contrastRatio(r, p) < 3;
+            }
+        }
+        EXPECT_GE(contrastRatio(restSum / pixels, pressedSum / pixels), 3.0);
+        EXPECT_LE(below, pixels / 20) << "pixels of the face under 3:1";
     }
 }
 

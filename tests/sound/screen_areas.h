@@ -1,7 +1,7 @@
 // screen_areas.h -- where the game hears clicks and where it prints, in screen pixels.
 #pragma once
 
-#include <string>
+#include <string_view>
 
 namespace soundtest {
 
@@ -25,7 +25,32 @@ constexpr KeyZone keyZones[] = {
     {"b1", {448, 343, 489, 454}}, {"c2", {501, 343, 541, 454}},
 };
 
-// The help hint at row 1, columns 68 to 75, and the messages of rows 12 to 14 in the middle.
-constexpr Area printingAreas[] = {{536, 0, 599, 15}, {224, 176, 456, 239}};
+// A text the game prints, at its row and column of the 80 x 30 grid of 8 x 16 cells, counted from 1.
+struct PrintedText {
+    int row;
+    int column;
+    const char* text;
+};
+
+// The pixels of a text's cells.
+constexpr Area cellsOf(const PrintedText& t)
+{
+    const int length = int(std::string_view(t.text).size());
+    return {8 * (t.column - 1), 16 * (t.row - 1), 8 * (t.column - 1 + length) - 1, 16 * t.row - 1};
+}
+
+// What the game prints while it plays, over a picture or where one may have been.
+constexpr PrintedText playTexts[] = {
+    {1, 68, "H = Help"},
+    {12, 30, "Generating song..."},
+    {12, 35, "Get ready..."},
+    {12, 30, "Free Play mode..."},
+    {12, 35, "YOU DID IT!"},
+    {12, 30, "WRONG NOTE!  YOU LOSE!"},
+    {14, 30, "YOU GOT  3  OUT OF  10 "}, // the score line: 23 characters whatever the score, 0 to 9
+};
+
+// The rows on which the help page prints (on a cleared screen): 3, 5, 7 to 10, 13, 15, 17, 19, 21, 28.
+constexpr int helpRows[] = {3, 5, 7, 8, 9, 10, 13, 15, 17, 19, 21, 28};
 
 } // namespace soundtest
