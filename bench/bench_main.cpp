@@ -1,31 +1,109 @@
-// bench_main.cpp -- quaver_bench [RUNS [IDLE_SECONDS]]: measures the real game and prints the table of medians.
+// bench_main.cpp -- quaver_bench [RUNS [IDLE_SECONDS [TARGETS]]]: measures the real game on each SDL 1.2
+// the machine has and prints the table of medians, one column per target.
 //
-// Run from the build folder (where quavermimic and data/ sit); bench/run does that.
+// TARGETS is a comma-separated choice of classic, compat and wayland (all that are installed by
+// default). Run from the build folder (where quavermimic and data/ sit); bench/run does that.
 #include "figures.h"
 #include "measure.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+// Where sdl12-compat's libSDL-1.2.so.0 lies, found when the build was configured; empty without it.
+#ifdef QUAVER_SDL12_COMPAT_DIR
+const std::string compatFolder = QUAVER_SDL12_COMPAT_DIR;
+#else
+const std::string compatFolder;
+#endif
+
+bool installed(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
+
+bool inPath(const std::string& program)
+{
+    std::istringstream path(std::getenv("PATH") ? std::getenv("PATH") : "");
+    std::string folder;
+    while (std::getline(path, folder, ':'))
+        if (access((folder + "/" + program).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+std::vector<bench::Target> targets(const std::string& chosen)
+{
+    const auto wanted = [&](const char* key) { return chosen.empty() || ("," + chosen + ",").find(std::string(",") + key + ",") != std::string::npos; };
+    std::vector<bench::Target> all;
+    if (wanted("classic")) all.push_back({"classic SDL 1.2", "", false});
+    const bool compat = !compatFolder.empty() && installed(compatFolder + "/libSDL-1.2.so.0");
+    if (compat && wanted("compat")) all.push_back({"sdl12-compat, X11", compatFolder, false});
+    if (compat && bench::waylandDesktop() && inPath("weston") && wanted("wayland"))
+        all.push_back({"sdl12-compat, Wayland", compatFolder, true});
+    return all;
+}
+
+// The processor's name, as /proc/cpuinfo gives it.
+std::string processor()
+{
+    std::ifstream info("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(info, line))
+        if (line.rfind("model name", 0) == 0 && line.find(':') != std::string::npos) return line.substr(line.find(':') + 2);
+    return "unknown processor";
+}
+
+std::string loadAverage()
+{
+    std::ifstream load("/proc/loadavg");
+    std::string one;
+    load >> one;
+    return one;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::atoi(argv[1]) : 5;
-    bench::Setting setting{2, argc > 2 ? std::atoi(argv[2]) : 20};
-    if (runs < 1 || setting.idleSeconds < 1) {
-        std::fprintf(stderr, "usage: quaver_bench [RUNS [IDLE_SECONDS]]\n");
+    bench::Setting setting{2, argc > 2 ? std::atoi(argv[2]) : 20, 5000, 2};
+    const auto chosen = targets(argc > 3 ? argv[3] : "");
+    if (runs < 1 || setting.idleSeconds < 1 || argc > 4 || chosen.empty()) {
+        std::fprintf(stderr, "usage: quaver_bench [RUNS [IDLE_SECONDS [classic,compat,wayland]]]\n");
         return 2;
     }
-    std::vector<bench::Figures> done;
-    for (int run = 1; run <= runs; ++run) {
-        std::fprintf(stderr, "run %d of %d...\n", run, runs);
-        bench::Figures figures = bench::measureOnce(setting);
-        if (!figures.trouble.empty()) {
-            std::fprintf(stderr, "run %d failed: %s\n", run, figures.trouble.c_str());
-            continue;
+    const std::string loadBefore = loadAverage();
+    std::vector<bench::Column> columns;
+    for (const auto& target : chosen) {
+        bench::Column column{target, {}, {}, {}};
+        for (int run = 1; run <= runs; ++run) {
+            std::fprintf(stderr, "run %d of %d on %s...\n", run, runs, target.name.c_str());
+            bench::Figures figures = bench::measureOnce(setting, target);
+            if (!figures.trouble.empty()) {
+                std::fprintf(stderr, "run %d failed: %s\n", run, figures.trouble.c_str());
+                column.troubles.push_back(figures.trouble);
+                continue;
+            }
+            column.runs.push_back(std::move(figures));
         }
-        done.push_back(std::move(figures));
+        for (int run = 1; run <= runs; ++run) {
+            std::fprintf(stderr, "run %d of %d on %s, loaded...\n", run, runs, target.name.c_str());
+            const bench::LoadedClick click = bench::measureLoadedClick(setting, target);
+            if (!click.trouble.empty()) {
+                std::fprintf(stderr, "run %d failed: %s\n", run, click.trouble.c_str());
+                column.troubles.push_back("loaded: " + click.trouble);
+                continue;
+            }
+            column.loadedClickMs.push_back(click.ms);
+        }
+        columns.push_back(std::move(column));
     }
-    if (done.empty()) return 1;
-    std::fputs(bench::table(done, setting).c_str(), stdout);
+    const std::string machine = "medians of " + std::to_string(runs) + " runs on " +
+        std::to_string(std::thread::hardware_concurrency()) + " cores (" + processor() +
+        "), load average " + loadBefore + " before the runs";
+    std::fputs(bench::table(columns, setting, machine).c_str(), stdout);
     return 0;
 }

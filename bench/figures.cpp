@@ -41,58 +41,107 @@ std::vector<double> pooled(const std::vector<Figures>& runs, std::vector<double>
 // The floor of click to sound: half the 32 ms input pass plus one 1024-frame buffer at 22050 Hz.
 constexpr double soundFloorMs = 16 + 1024 * 1000.0 / 22050;
 
+// A cell for a column that measured nothing.
+const std::string none = "-";
+
+// The median of one figure over a column's runs, formatted.
+std::string cell(const Column& column, const char* pattern, const std::function<double(const Figures&)>& pick)
+{
+    return column.runs.empty() ? none : format(pattern, median(each(column.runs, pick)));
+}
+
+std::string pooledCell(const Column& column, const char* pattern, std::vector<double> Figures::*list)
+{
+    const auto values = pooled(column.runs, list);
+    return values.empty() ? none : format(pattern, median(values));
+}
+
+std::string timelineCell(const Column& column)
+{
+    if (column.runs.empty()) return none;
+    std::string text;
+    for (std::size_t i = 0; i < 6; ++i) {
+        const double seen = median(each(column.runs, [i](auto& r) { return r.timeline.size() > i ? r.timeline[i] : 0; }));
+        text += (i ? ", " : "") + format(i ? "%.3f" : "%.0f", seen);
+    }
+    return text + " s";
+}
+
 } // namespace
 
-std::string table(const std::vector<Figures>& runs, const Setting& setting)
+std::string table(const std::vector<Column>& columns, const Setting& setting, const std::string& machine)
 {
     struct Row {
-        std::string what, value, how;
+        std::string what;
+        std::vector<std::string> values;
+        std::string how;
     };
     const std::string poll = std::to_string(setting.pollMs) + " ms";
     std::vector<Row> rows;
-    rows.push_back({"launch to window mapped", format("%.0f ms", median(each(runs, [](auto& r) { return r.launchToWindowMs; }))),
-        "fork of the game to the first MapNotify of a top-level window on the X server"});
-    rows.push_back({"launch to first text", format("%.0f ms", median(each(runs, [](auto& r) { return r.launchToTextMs; }))),
-        "fork to the first screen read showing \"Generating song...\" at its cells (reads every " + poll + ")"});
-    rows.push_back({"resident memory after turn 1",
-        format("%.1f MB", median(each(runs, [](auto& r) { return r.residentMbAfterFirstTurn; }))),
-        "VmRSS of /proc/<pid>/status when turn 2's first note shows"});
-    rows.push_back({"CPU in an idle player's turn",
-        format("%.2f %%", median(each(runs, [](auto& r) { return r.idleCpuPercent; }))),
-        "user + system time of the whole process over " + std::to_string(setting.idleSeconds) +
-            " s of turn 3 with no input, in % of one core (target < 1.5 %)"});
-    const auto pictures = pooled(runs, &Figures::clickToPictureMs);
-    rows.push_back({"click to key picture", format("%.0f ms", median(pictures)),
-        "XTest button press (after XSync) to the first screen read showing the key pressed, " +
-            std::to_string(pictures.size()) + " clicks in free play (reads every " + poll + ")"});
-    const auto sounds = pooled(runs, &Figures::clickToSoundMs);
-    const double sound = median(sounds);
-    rows.push_back({"click to first audible sample", format("%.0f ms", sound),
-        "XTest press to the moment SDL's disk driver (SDL_DISKAUDIODELAY=46) wrote the note's first sample, "
-        "file size polled every 1 ms, " + std::to_string(sounds.size()) + " clicks; " +
-            format("%+.0f ms", sound - soundFloorMs) + " from the floor of " + format("%.0f ms", soundFloorMs) +
-            " (half the 32 ms input pass + one 1024-frame buffer)"});
-    rows.push_back({"Esc to exit", format("%.0f ms", median(each(runs, [](auto& r) { return r.escapeToExitMs; }))),
-        "XTest press and release of Esc (after XSync) in free play's idle turn to the exit of the game's "
-        "process (its output closed and the child reaped); the game promises within a second"});
-    for (std::size_t i = 0; i < 6; ++i) {
-        const double seen = median(each(runs, [i](auto& r) { return r.timeline.size() > i ? r.timeline[i] : 0; }));
-        rows.push_back({"turn 3 playback, " + std::string(i % 2 ? "keyboard " : "note ") + std::to_string(i / 2 + 1),
-            format("%.3f s", seen),
-            format("nominal %.2f s; ", nominalTimeline[i]) + format("%+.0f ms; ", (seen - nominalTimeline[i]) * 1000) +
-                "first screen read showing it, from the first note's (reads every " + poll + ")"});
-    }
+    auto add = [&](std::string what, const std::function<std::string(const Column&)>& value, std::string how) {
+        Row row{std::move(what), {}, std::move(how)};
+        for (const auto& column : columns) row.values.push_back(value(column));
+        rows.push_back(std::move(row));
+    };
+    add("launch to window mapped", [](const Column& c) { return cell(c, "%.0f ms", [](auto& r) { return r.launchToWindowMs; }); },
+        "fork of the game to the first MapNotify of a top-level window on the X server (on Wayland: to the first "
+        "screen read showing the game's black full screen over the desktop)");
+    add("launch to first text", [](const Column& c) { return cell(c, "%.0f ms", [](auto& r) { return r.launchToTextMs; }); },
+        "fork to the first screen read showing \"Generating song...\" at its cells (reads every " + poll + ")");
+    add("resident memory after turn 1",
+        [](const Column& c) { return cell(c, "%.1f MB", [](auto& r) { return r.residentMbAfterFirstTurn; }); },
+        "VmRSS of /proc/<pid>/status when turn 2's first note shows");
+    add("CPU of an idle player's turn", [](const Column& c) { return cell(c, "%.2f %%", [](auto& r) { return r.idleCpuPercent; }); },
+        "user + system time of the game's process over " + std::to_string(setting.idleSeconds) +
+            " s of turn 3 with no input, in % of one core");
+    add("CPU of the display server meanwhile",
+        [](const Column& c) { return cell(c, "%.2f %%", [](auto& r) { return r.serverIdleCpuPercent; }); },
+        "the same for the X server (Xvfb), and on Wayland the compositor (weston) with it; the benchmark "
+        "does not read the screen meanwhile");
+    add("click to key picture", [](const Column& c) { return pooledCell(c, "%.0f ms", &Figures::clickToPictureMs); },
+        "XTest button press (after XSync) to the first screen read showing the key pressed, 10 clicks a run in "
+        "free play (reads every " + poll + ")");
+    add("click to first audible sample",
+        [](const Column& c) {
+            const auto sounds = pooled(c.runs, &Figures::clickToSoundMs);
+            if (sounds.empty()) return none;
+            const double sound = median(sounds);
+            return format("%.0f ms", sound) + format(" (%+.0f)", sound - soundFloorMs);
+        },
+        "XTest press to the moment SDL's disk driver (SDL_DISKAUDIODELAY=46) wrote the note's first sample, file "
+        "size polled every 1 ms; in brackets the difference from the floor of " + format("%.0f ms", soundFloorMs) +
+            " (half the 32 ms input pass + one 1024-frame buffer)");
+    add("Esc to exit", [](const Column& c) { return cell(c, "%.0f ms", [](auto& r) { return r.escapeToExitMs; }); },
+        "XTest press and release of Esc (after XSync) in free play's idle turn to the exit of the game's process");
+    add("turn 3 playback", timelineCell,
+        "first screen read showing each note and keyboard, from the first note's; nominal 0, 0.25, 0.35, 0.6, 0.7, "
+        "0.95 s");
+    add("first click after a flood, loaded",
+        [](const Column& c) {
+            if (c.loadedClickMs.empty()) return none;
+            return format("%.0f ms", median(c.loadedClickMs)) +
+                format(" (worst %.0f)", *std::max_element(c.loadedClickMs.begin(), c.loadedClickMs.end()));
+        },
+        "game and X server pinned to " + std::to_string(setting.busyLoops) + " cores, each with a busy loop; " +
+            std::to_string(setting.floodMoves) +
+            " pointer movements queued during turn 1's playback, then the turn's first click: XTest press to the "
+            "first screen read showing the key");
 
-    std::size_t whatWidth = 0, valueWidth = 0;
-    for (const auto& row : rows) {
-        whatWidth = std::max(whatWidth, row.what.size());
-        valueWidth = std::max(valueWidth, row.value.size());
+    std::string out = machine + "\n\n| measure |";
+    std::string rule = "|---|";
+    for (const auto& column : columns) {
+        out += " " + column.target.name + " |";
+        rule += "---|";
     }
-    std::string out = "medians of " + std::to_string(runs.size()) + " runs\n";
-    for (const auto& row : rows)
-        out += row.what + std::string(whatWidth - row.what.size() + 2, ' ') + std::string(valueWidth - row.value.size(), ' ') +
-            row.value + "  " + row.how + "\n";
-    return out;
+    out += " how it is measured |\n" + rule + "---|\n";
+    for (const auto& row : rows) {
+        out += "| " + row.what + " |";
+        for (const auto& value : row.values) out += " " + value + " |";
+        out += " " + row.how + " |\n";
+    }
+    for (const auto& column : columns)
+        for (const auto& trouble : column.troubles) out += "\n" + column.target.name + ": a run failed: " + trouble;
+    return out + "\n";
 }
 
 } // namespace bench

@@ -1,4 +1,4 @@
-// figures.h -- what one run of the benchmark measures, and the table of medians over several runs.
+// figures.h -- what one run of the benchmark measures, and the table of medians, one column per target.
 #pragma once
 
 #include <string>
@@ -9,11 +9,19 @@ namespace bench {
 // The six moments of turn 3's playback as the display shows them, in seconds from its first note.
 constexpr double nominalTimeline[6] = {0, 0.25, 0.35, 0.6, 0.7, 0.95};
 
+// One way a player's machine runs the game: which SDL 1.2, on which display system.
+struct Target {
+    std::string name;          // the column's heading
+    std::string libraryFolder; // put first on LD_LIBRARY_PATH (sdl12-compat); empty for the system's SDL 1.2
+    bool wayland = false;      // natively on a Wayland desktop (weston) instead of on the X server
+};
+
 struct Figures {
     double launchToWindowMs = 0;
     double launchToTextMs = 0;
     double residentMbAfterFirstTurn = 0;
     double idleCpuPercent = 0;
+    double serverIdleCpuPercent = 0; // the X server, and on Wayland the compositor with it
     std::vector<double> clickToPictureMs;
     std::vector<double> clickToSoundMs;
     std::vector<double> timeline; // seconds, as nominalTimeline
@@ -22,14 +30,25 @@ struct Figures {
 };
 
 struct Setting {
-    int pollMs;      // how often the screen was read
-    int idleSeconds; // how long the idle turn was measured
+    int pollMs;          // how often the screen was read
+    int idleSeconds;     // how long the idle turn was measured
+    int floodMoves;      // pointer movements queued before the loaded click
+    int busyLoops;       // busy loops beside the game for the loaded click, one a core
+};
+
+// What the runs on one target gave.
+struct Column {
+    Target target;
+    std::vector<Figures> runs;     // the runs that went through
+    std::vector<double> loadedClickMs; // first click of a turn after the flood, on the loaded cores
+    std::vector<std::string> troubles; // why the other runs failed
 };
 
 // The middle value (the mean of the two middle ones for an even count); 0 for none.
 double median(std::vector<double> values);
 
-// The table of medians over the runs, each row with how it was measured.
-std::string table(const std::vector<Figures>& runs, const Setting& setting);
+// The table of medians as Markdown, a column per target, each row with how it was measured;
+// `machine` says where and under what load it ran.
+std::string table(const std::vector<Column>& columns, const Setting& setting, const std::string& machine);
 
 } // namespace bench

@@ -2,6 +2,7 @@
 #include "measure.h"
 
 #include "disk_audio.h"
+#include "flood.h"
 #include "game_session.h"
 #include "proc_stats.h"
 
@@ -9,9 +10,17 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <dirent.h>
 #include <poll.h>
+#include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -107,15 +116,53 @@ std::size_t noteStart(const Sound& sound, std::size_t from, const Sound& note)
     return sound.frames();
 }
 
+// The processes this one started with one of these names (the X server, the compositor).
+std::vector<pid_t> childrenNamed(const std::vector<std::string>& names)
+{
+    std::vector<pid_t> found;
+    DIR* proc = opendir("/proc");
+    if (!proc) return found;
+    while (const dirent* entry = readdir(proc)) {
+        const pid_t pid = std::atoi(entry->d_name);
+        if (pid <= 0) continue;
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const auto open = text.find('('), close = text.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close + 4 >= text.size()) continue;
+        const std::string name = text.substr(open + 1, close - open - 1);
+        // After the name: the state, one character, then the parent's pid.
+        const pid_t parent = std::atoi(text.c_str() + close + 4);
+        if (parent == getpid() && std::find(names.begin(), names.end(), name) != names.end()) found.push_back(pid);
+    }
+    closedir(proc);
+    return found;
+}
+
+double cpuSecondsOf(const std::vector<pid_t>& pids)
+{
+    double sum = 0;
+    for (pid_t pid : pids) sum += cpuSeconds(pid);
+    return sum;
+}
+
+SessionOptions optionsFor(const Setting& setting, const Target& target)
+{
+    SessionOptions options;
+    options.watchInterval = milliseconds(setting.pollMs);
+    if (!target.libraryFolder.empty()) options.environment.emplace_back("LD_LIBRARY_PATH", target.libraryFolder);
+    return options;
+}
+
 } // namespace
 
-Figures measureOnce(const Setting& setting)
+bool waylandDesktop() { return false; }
+
+Figures measureOnce(const Setting& setting, const Target& target)
 {
     Figures figures;
     Display* mapWatch = nullptr;
     Clock::time_point launched;
-    SessionOptions options;
-    options.watchInterval = milliseconds(setting.pollMs);
+    SessionOptions options = optionsFor(setting, target);
     options.beforeLaunch = [&](const std::string& display) {
         mapWatch = openDisplay(display);
         if (mapWatch) {
@@ -168,11 +215,19 @@ Figures measureOnce(const Setting& setting)
 
     // The player's turn has begun 0.5 s after the last keyboard; nothing is touched from here.
     std::this_thread::sleep_for(1s);
+    // The screen is not read meanwhile: the reads would cost the X server more than the game does.
+    session.stopWatching();
+    const std::vector<pid_t> servers = childrenNamed({"Xvfb", "weston"});
+    const double serverBefore = cpuSecondsOf(servers);
     const double cpuBefore = cpuSeconds(session.game().pid());
     const auto idleStart = Clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(setting.idleSeconds));
     const double cpuAfter = cpuSeconds(session.game().pid());
-    figures.idleCpuPercent = (cpuAfter - cpuBefore) / duration<double>(Clock::now() - idleStart).count() * 100;
+    const double serverAfter = cpuSecondsOf(servers);
+    session.lookAt(session.origin());
+    const double idleSeconds = duration<double>(Clock::now() - idleStart).count();
+    figures.idleCpuPercent = (cpuAfter - cpuBefore) / idleSeconds * 100;
+    figures.serverIdleCpuPercent = (serverAfter - serverBefore) / idleSeconds * 100;
 
     if (!session.pressKey("f") || !session.waitForClearedScreen({{12, 30, "Free Play mode..."}}, 10s).empty() ||
         !session.watch().waitFor("00", 10s))
@@ -224,6 +279,122 @@ Figures measureOnce(const Setting& setting)
     figures.escapeToExitMs = msBetween(escaped, Clock::now());
     XCloseDisplay(mapWatch);
     return figures;
+}
+
+namespace {
+
+// A player's loaded machine: the first `count` cores this process may use, each with a busy loop.
+// While it stands, what the calling thread starts (the X server, the game) runs on those cores;
+// the benchmark's own threads can be moved off them with freeOurThreads.
+class LoadedCores {
+public:
+    explicit LoadedCores(int count)
+    {
+        CPU_ZERO(&original_);
+        CPU_ZERO(&loaded_);
+        CPU_ZERO(&others_);
+        if (sched_getaffinity(0, sizeof original_, &original_) != 0) return;
+        std::vector<int> loadedCores;
+        for (int core = 0; core < CPU_SETSIZE; ++core) {
+            if (!CPU_ISSET(core, &original_)) continue;
+            if (int(loadedCores.size()) < count) {
+                CPU_SET(core, &loaded_);
+                loadedCores.push_back(core);
+            } else {
+                CPU_SET(core, &others_);
+            }
+        }
+        if (int(loadedCores.size()) < count || sched_setaffinity(0, sizeof loaded_, &loaded_) != 0) return;
+        for (int core : loadedCores)
+            loops_.emplace_back([this, core] {
+                cpu_set_t one;
+                CPU_ZERO(&one);
+                CPU_SET(core, &one);
+                sched_setaffinity(0, sizeof one, &one);
+                {
+                    std::lock_guard<std::mutex> guard(lock_);
+                    loopThreads_.push_back(pid_t(syscall(SYS_gettid)));
+                }
+                while (!stop_.load(std::memory_order_relaxed)) {
+                }
+            });
+        ready_ = true;
+    }
+    ~LoadedCores()
+    {
+        stop_ = true;
+        for (auto& loop : loops_) loop.join();
+        sched_setaffinity(0, sizeof original_, &original_);
+    }
+    LoadedCores(const LoadedCores&) = delete;
+    LoadedCores& operator=(const LoadedCores&) = delete;
+
+    bool ready() const { return ready_; }
+
+    // Moves every thread of the benchmark but the busy loops to the cores left over, if there are
+    // any (a two-core machine has none: there the eyes share the load too).
+    void freeOurThreads()
+    {
+        if (CPU_COUNT(&others_) == 0) return;
+        std::vector<pid_t> loops;
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            loops = loopThreads_;
+        }
+        DIR* tasks = opendir("/proc/self/task");
+        if (!tasks) return;
+        while (const dirent* entry = readdir(tasks)) {
+            const pid_t thread = std::atoi(entry->d_name);
+            if (thread > 0 && std::find(loops.begin(), loops.end(), thread) == loops.end())
+                sched_setaffinity(thread, sizeof others_, &others_);
+        }
+        closedir(tasks);
+    }
+
+private:
+    cpu_set_t original_, loaded_, others_;
+    bool ready_ = false;
+    std::atomic<bool> stop_{false};
+    std::mutex lock_;
+    std::vector<pid_t> loopThreads_;
+    std::vector<std::thread> loops_;
+};
+
+} // namespace
+
+LoadedClick measureLoadedClick(const Setting& setting, const Target& target)
+{
+    LoadedCores cores(setting.busyLoops);
+    if (!cores.ready()) return {0, "cannot pin to " + std::to_string(setting.busyLoops) + " cores"};
+    GameSession session(optionsFor(setting, target));
+    cores.freeOurThreads();
+    if (!session.trouble().empty()) return {0, session.trouble()};
+    // The movements come while the game plays turn 1's note and reads no input: they all wait.
+    const auto note = session.watch().waitForKey(90s);
+    if (!note) return {0, "turn 1 did not play"};
+    Display* hand = openDisplay(session.display());
+    if (!hand) return {0, "cannot move the pointer"};
+    const Point origin = session.origin();
+    const bool flooded = floodPointer(hand, setting.floodMoves, origin, {origin.x + 639, origin.y + 479});
+    if (!flooded || !session.watch().waitFor("00", 30s)) {
+        closeDisplay(hand);
+        return {0, "the flood did not go through"};
+    }
+    // The player's turn begins half a second after the keyboard shows; the movements still wait.
+    std::this_thread::sleep_for(1s);
+    const KeyZone* zone = zoneOf(note->shown);
+    const Point centre = origin + zoneCentre(*zone);
+    session.watch().skipToNow();
+    XTestFakeMotionEvent(hand, -1, centre.x, centre.y, CurrentTime);
+    XTestFakeButtonEvent(hand, 1, True, CurrentTime);
+    XSync(hand, False);
+    const auto pressed = Clock::now();
+    const auto lit = session.watch().waitFor(zone->code, 60s);
+    XTestFakeButtonEvent(hand, 1, False, CurrentTime);
+    XSync(hand, False);
+    closeDisplay(hand);
+    if (!lit) return {0, "the click did not light its key within a minute"};
+    return {msBetween(pressed, lit->when), ""};
 }
 
 } // namespace bench

@@ -5,7 +5,18 @@
 
 namespace bench {
 
+// Whether the game can be measured natively on a Wayland desktop here.
+bool waylandDesktop();
+
 // Launches the game, plays three turns and some free play, and measures on the way.
-Figures measureOnce(const Setting& setting);
+Figures measureOnce(const Setting& setting, const Target& target);
+
+// The first click of a turn after a flood of pointer movements, with the game and its X server on
+// cores that busy loops keep loaded: milliseconds from the press to the key lit, or why it failed.
+struct LoadedClick {
+    double ms = 0;
+    std::string trouble;
+};
+LoadedClick measureLoadedClick(const Setting& setting, const Target& target);
 
 } // namespace bench

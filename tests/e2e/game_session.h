@@ -62,6 +62,9 @@ public:
     // Waits until the display shows the keyboard somewhere (see findScreenImage), and looks there
     // from then on; the place, or nothing when the keyboard did not show.
     std::optional<ImagePlace> findKeyboard(Clock::duration timeout = 20s);
+    // Stops reading the screen until the next lookAt, so that the display server's idle work can
+    // be measured without the reads; watch() must not be used meanwhile.
+    void stopWatching() { watch_.reset(); }
 
     // The whole display as it is now. On weston, whose picture shows the pointer, the few pixels
     // the pointer covers at rest are black.
