@@ -36,7 +36,9 @@ bool inPath(const std::string& program)
 
 std::vector<bench::Target> targets(const std::string& chosen)
 {
-    const auto wanted = [&](const char* key) { return chosen.empty() || ("," + chosen + ",").find(std::string(",") + key + ",") != std::string::npos; };
+    const auto wanted = [&](const char* key) {
+        return chosen.empty() || ("," + chosen + ",").find(std::string(",") + key + ",") != std::string::npos;
+    };
     std::vector<bench::Target> all;
     if (wanted("classic")) all.push_back({"classic SDL 1.2", "", false});
     const bool compat = !compatFolder.empty() && installed(compatFolder + "/libSDL-1.2.so.0");
@@ -52,7 +54,8 @@ std::string processor()
     std::ifstream info("/proc/cpuinfo");
     std::string line;
     while (std::getline(info, line))
-        if (line.rfind("model name", 0) == 0 && line.find(':') != std::string::npos) return line.substr(line.find(':') + 2);
+        if (line.rfind("model name", 0) == 0 && line.find(':') != std::string::npos)
+            return line.substr(line.find(':') + 2);
     return "unknown processor";
 }
 

@@ -109,7 +109,8 @@ std::string table(const std::vector<Column>& columns, const Setting& setting, co
             return format("%.0f ms", sound) + format(" (%+.0f)", sound - soundFloorMs);
         },
         "XTest press to the moment SDL's disk driver (SDL_DISKAUDIODELAY=46) wrote the note's first sample, file "
-        "size polled every 1 ms; in brackets the difference from the floor of " + format("%.0f ms", soundFloorMs) +
+        "size polled every 1 ms, a click counted only when its note's samples came out as its file holds them "
+        "before the next click; in brackets the difference from the floor of " + format("%.0f ms", soundFloorMs) +
             " (half the 32 ms input pass + one 1024-frame buffer)");
     add("Esc to exit", [](const Column& c) { return cell(c, "%.0f ms", [](auto& r) { return r.escapeToExitMs; }); },
         "XTest press and release of Esc (after XSync) in free play's idle turn to the exit of the game's process");

@@ -258,13 +258,18 @@ Figures measureOnce(const Setting& setting, const Target& target)
             std::this_thread::sleep_for(900ms);
         }
         const Sound sound = readDiskAudio(session.diskAudioFile());
-        for (const auto& [code, pressed] : clicks) {
+        for (std::size_t i = 0; i < clicks.size(); ++i) {
+            const auto& [code, pressed] = clicks[i];
             std::string file = code;
             for (auto& c : file) c = char(std::tolower(static_cast<unsigned char>(c)));
             const auto note = readNoteFile(buildFolder() + "/data/" + file + ".wav");
             if (!note) continue;
             const std::size_t onset = noteStart(sound, growth.framesAt(pressed), *note);
-            if (const auto written = growth.whenWritten(onset)) figures.clickToSoundMs.push_back(msBetween(pressed, *written));
+            const auto written = growth.whenWritten(onset);
+            // An onset found only after the next click belongs to no click of this one: the output
+            // did not carry the file's samples as they are, and nothing is counted.
+            const bool beforeNext = i + 1 == clicks.size() || (written && *written < clicks[i + 1].second);
+            if (written && beforeNext) figures.clickToSoundMs.push_back(msBetween(pressed, *written));
         }
     }
     // Free play's turn waits for input, so no wait of the game stands between Esc and the end.
