@@ -108,7 +108,7 @@ std::string table(const std::vector<Column>& columns, const Setting& setting, co
             const double sound = median(sounds);
             return format("%.0f ms", sound) + format(" (%+.0f)", sound - soundFloorMs);
         },
-        "XTest press to the moment SDL's disk driver (SDL_DISKAUDIODELAY=46) wrote the note's first sample, file "
+        "XTest press to the moment SDL's disk driver (its delay set so its buffers keep pace with the clock) wrote the note's first sample, file "
         "size polled every 1 ms, a click counted only when its note's samples came out as its file holds them "
         "before the next click; in brackets the difference from the floor of " + format("%.0f ms", soundFloorMs) +
             " (half the 32 ms input pass + one 1024-frame buffer)");
