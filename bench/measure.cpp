@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -31,6 +32,10 @@ using std::chrono::duration;
 using std::chrono::milliseconds;
 
 namespace {
+
+// Weston's output, as a player's desktop: the game's full screen is its image scaled to fit.
+constexpr int waylandWidth = 1024;
+constexpr int waylandHeight = 768;
 
 double msBetween(Clock::time_point from, Clock::time_point to)
 {
@@ -150,12 +155,50 @@ SessionOptions optionsFor(const Setting& setting, const Target& target)
     SessionOptions options;
     options.watchInterval = milliseconds(setting.pollMs);
     if (!target.libraryFolder.empty()) options.environment.emplace_back("LD_LIBRARY_PATH", target.libraryFolder);
+    if (target.wayland) {
+        options.shell = support::Shell::weston;
+        options.screenWidth = waylandWidth;
+        options.screenHeight = waylandHeight;
+    }
     return options;
+}
+
+// Starts the game for the target; on Wayland the session looks at the full screen from the start,
+// the screen image scaled to weston's output.
+std::unique_ptr<GameSession> startGame(const SessionOptions& options, const Target& target)
+{
+    auto session = std::make_unique<GameSession>(options);
+    if (target.wayland && session->trouble().empty()) session->lookAt(fittedPlace(waylandWidth, waylandHeight));
+    return session;
+}
+
+// Whether the screen image shows the text at its cells, read as the place needs.
+bool textAt(const GameSession& session, const Frame& frame, int row, int column, const std::string& text)
+{
+    return session.place().scaled() ? textShown(textView(frame, session.place()), {0, 0}, row, column, text)
+                                    : textShown(frame, session.origin(), row, column, text);
+}
+
+// Whether the display shows the game's black full screen: the middle and the corners of the image.
+bool blackFullScreen(const GameSession& session, const Frame& frame)
+{
+    const ImagePlace& place = session.place();
+    for (Point p : {Point{320, 240}, Point{4, 4}, Point{635, 4}, Point{4, 475}, Point{635, 475}}) {
+        const Point d = place.onDisplay(p);
+        if (!frame.holds(d.x, d.y) || frame.at(d.x, d.y) != 0) return false;
+    }
+    return true;
+}
+
+// The display rectangle of the screen image, for a flood of movements over it.
+std::pair<Point, Point> imageCorners(const ImagePlace& place)
+{
+    return {place.origin, {place.origin.x + place.width - 1, place.origin.y + place.height - 1}};
 }
 
 } // namespace
 
-bool waylandDesktop() { return false; }
+bool waylandDesktop() { return true; }
 
 Figures measureOnce(const Setting& setting, const Target& target)
 {
@@ -171,7 +214,8 @@ Figures measureOnce(const Setting& setting, const Target& target)
         }
         launched = Clock::now();
     };
-    GameSession session(options);
+    const auto game = startGame(options, target);
+    GameSession& session = *game;
     auto fail = [&](const std::string& why) {
         if (mapWatch) XCloseDisplay(mapWatch);
         figures.trouble = why;
@@ -180,14 +224,27 @@ Figures measureOnce(const Setting& setting, const Target& target)
     if (!session.trouble().empty()) return fail(session.trouble());
     if (!mapWatch) return fail("cannot watch the windows");
 
+    // On X11 the window's map; on Wayland, where the game's surface is no X window, the first read
+    // showing its black full screen over weston's desktop. A read's time is when it began: what it
+    // shows was on the display by then.
     Clock::time_point mapped;
-    if (!waitForMap(mapWatch, 20s, &mapped)) return fail("no window was mapped");
+    if (!target.wayland) {
+        if (!waitForMap(mapWatch, 20s, &mapped)) return fail("no window was mapped");
+    } else {
+        for (const auto deadline = Clock::now() + 20s;; std::this_thread::sleep_for(milliseconds(setting.pollMs))) {
+            const auto reading = Clock::now();
+            if (blackFullScreen(session, session.screen())) {
+                mapped = reading;
+                break;
+            }
+            if (reading > deadline) return fail("no full screen was shown");
+        }
+    }
     figures.launchToWindowMs = msBetween(launched, mapped);
-    // A read's time is when it began: what it shows was on the display by then.
     Clock::time_point textSeen;
     for (const auto deadline = Clock::now() + 20s;; std::this_thread::sleep_for(milliseconds(setting.pollMs))) {
         const auto reading = Clock::now();
-        if (textShown(session.screen(), session.origin(), 12, 30, "Generating song...")) {
+        if (textAt(session, session.screen(), 12, 30, "Generating song...")) {
             textSeen = reading;
             break;
         }
@@ -224,7 +281,7 @@ Figures measureOnce(const Setting& setting, const Target& target)
     std::this_thread::sleep_for(std::chrono::seconds(setting.idleSeconds));
     const double cpuAfter = cpuSeconds(session.game().pid());
     const double serverAfter = cpuSecondsOf(servers);
-    session.lookAt(session.origin());
+    session.lookAt(session.place());
     const double idleSeconds = duration<double>(Clock::now() - idleStart).count();
     figures.idleCpuPercent = (cpuAfter - cpuBefore) / idleSeconds * 100;
     figures.serverIdleCpuPercent = (serverAfter - serverBefore) / idleSeconds * 100;
@@ -239,7 +296,7 @@ Figures measureOnce(const Setting& setting, const Target& target)
         GrowthLog growth(session.diskAudioFile());
         for (int i = 0; i < 10; ++i) {
             const KeyZone& zone = keyZones[std::size_t(i * 3) % keyZones.size()];
-            const Point centre = zoneCentre(zone);
+            const Point centre = session.place().onDisplay(zoneCentre(zone));
             XTestFakeMotionEvent(hand, -1, centre.x, centre.y, CurrentTime);
             XSync(hand, False);
             std::this_thread::sleep_for(50ms);
@@ -371,7 +428,8 @@ LoadedClick measureLoadedClick(const Setting& setting, const Target& target)
 {
     LoadedCores cores(setting.busyLoops);
     if (!cores.ready()) return {0, "cannot pin to " + std::to_string(setting.busyLoops) + " cores"};
-    GameSession session(optionsFor(setting, target));
+    const auto game = startGame(optionsFor(setting, target), target);
+    GameSession& session = *game;
     cores.freeOurThreads();
     if (!session.trouble().empty()) return {0, session.trouble()};
     // The movements come while the game plays turn 1's note and reads no input: they all wait.
@@ -379,8 +437,8 @@ LoadedClick measureLoadedClick(const Setting& setting, const Target& target)
     if (!note) return {0, "turn 1 did not play"};
     Display* hand = openDisplay(session.display());
     if (!hand) return {0, "cannot move the pointer"};
-    const Point origin = session.origin();
-    const bool flooded = floodPointer(hand, setting.floodMoves, origin, {origin.x + 639, origin.y + 479});
+    const auto [topLeft, bottomRight] = imageCorners(session.place());
+    const bool flooded = floodPointer(hand, setting.floodMoves, topLeft, bottomRight);
     if (!flooded || !session.watch().waitFor("00", 30s)) {
         closeDisplay(hand);
         return {0, "the flood did not go through"};
@@ -388,7 +446,7 @@ LoadedClick measureLoadedClick(const Setting& setting, const Target& target)
     // The player's turn begins half a second after the keyboard shows; the movements still wait.
     std::this_thread::sleep_for(1s);
     const KeyZone* zone = zoneOf(note->shown);
-    const Point centre = origin + zoneCentre(*zone);
+    const Point centre = session.place().onDisplay(zoneCentre(*zone));
     session.watch().skipToNow();
     XTestFakeMotionEvent(hand, -1, centre.x, centre.y, CurrentTime);
     XTestFakeButtonEvent(hand, 1, True, CurrentTime);

@@ -2,6 +2,7 @@
 #include "image_place.h"
 
 #include <cstdlib>
+#include <vector>
 
 namespace e2e {
 
@@ -39,6 +40,22 @@ bool cornersMatch(const Frame& display, const ImagePlace& place, const Picture& 
 bool showsKeyboard(const Frame& display, const ImagePlace& place, const KeyLooks& looks, const Picture& base)
 {
     return cornersMatch(display, place, base) && !looks.shown(imageView(display, place), {0, 0}).empty();
+}
+
+// Points that every keyboard picture shares and that stand out from a black desktop: the case
+// and the black keys on a coarse grid, away from the white keys (one of them may be pressed).
+std::vector<Point> landmarks(const Picture& base)
+{
+    std::vector<Point> points;
+    for (int y = 8; y < imageHeight; y += 16)
+        for (int x = 4; x < imageWidth; x += 8) {
+            const bool onWhiteKeys =
+                x >= keyZones.front().left && x <= keyZones.back().right && y >= zoneTop && y <= zoneBottom;
+            const std::uint32_t c = base.rgb[std::size_t(y) * std::size_t(base.width) + std::size_t(x)];
+            const int brightness = int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF) + int(c & 0xFF);
+            if (!onWhiteKeys && brightness > 3 * 48) points.push_back({x, y});
+        }
+    return points;
 }
 
 } // namespace
@@ -90,12 +107,16 @@ std::optional<ImagePlace> findScreenImage(const Frame& display, const KeyLooks& 
     if (base.width != imageWidth || base.height != imageHeight) return std::nullopt;
     for (const ImagePlace& place : {fittedPlace(display.width, display.height), centredPlace(display.width, display.height)})
         if (showsKeyboard(display, place, looks, base)) return place;
-    // A window: the picture's top-left corner is the first pixel, row by row, where its corner
-    // colour starts and the whole picture follows.
-    const std::uint32_t corner = base.rgb.front();
+    // A window: the first place, row by row, where the keyboard's landmarks all stand.
+    const std::vector<Point> marks = landmarks(base);
+    if (marks.empty()) return std::nullopt;
+    const auto baseAt = [&](Point p) { return base.rgb[std::size_t(p.y) * std::size_t(base.width) + std::size_t(p.x)]; };
     for (int y = display.top; y + imageHeight <= display.top + display.height; ++y)
         for (int x = display.left; x + imageWidth <= display.left + display.width; ++x) {
-            if (!near(display.at(x, y), corner)) continue;
+            bool all = true;
+            for (std::size_t i = 0; all && i < marks.size(); ++i)
+                all = near(display.at(x + marks[i].x, y + marks[i].y), baseAt(marks[i]));
+            if (!all) continue;
             const ImagePlace place({x, y});
             if (showsKeyboard(display, place, looks, base)) return place;
         }

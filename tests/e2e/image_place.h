@@ -47,8 +47,8 @@ Frame imageView(const Frame& display, const ImagePlace& place);
 Frame textView(const Frame& display, const ImagePlace& place);
 
 // Finds the screen image on a frame of the whole display when it shows the keyboard: the fitted
-// or centred full screen, or an unscaled window anywhere (found by the picture's corners, so the
-// pointer should rest outside the image). `base` is the keyboard with no key pressed (_00.jpg).
+// or centred full screen, or an unscaled window anywhere (found by the keyboard's case and black
+// keys, so the pointer should rest outside them). `base` is the keyboard with no key pressed (_00.jpg).
 std::optional<ImagePlace> findScreenImage(const Frame& display, const KeyLooks& looks, const Picture& base);
 
 // A description of the frame around a place, for failure messages: what stands at its corners.
