@@ -175,8 +175,9 @@ std::unique_ptr<GameSession> startGame(const SessionOptions& options, const Targ
 // Whether the screen image shows the text at its cells, read as the place needs.
 bool textAt(const GameSession& session, const Frame& frame, int row, int column, const std::string& text)
 {
-    return session.place().scaled() ? textShown(textView(frame, session.place()), {0, 0}, row, column, text)
-                                    : textShown(frame, session.origin(), row, column, text);
+    return session.place().scaled()
+        ? textMismatch(textView(frame, session.place()), {0, 0}, row, column, text, Reading::scaled).empty()
+        : textShown(frame, session.origin(), row, column, text);
 }
 
 // Whether the display shows the game's black full screen: the middle and the corners of the image.
@@ -253,8 +254,8 @@ Figures measureOnce(const Setting& setting, const Target& target)
     figures.launchToTextMs = msBetween(launched, textSeen);
 
     const auto turnOne = session.watchNotes(1, 40s);
-    if (turnOne.size() != 1 || !session.watch().waitFor("00", 10s) || !session.playKey(turnOne[0]))
-        return fail("turn 1 did not go through");
+    if (turnOne.size() != 1 || !session.watch().waitFor("00", 10s)) return fail("turn 1 did not play");
+    if (!session.playKey(turnOne[0])) return fail("turn 1's note did not answer its click");
     const auto turnTwo = session.watchNotes(2);
     figures.residentMbAfterFirstTurn = double(residentKb(session.game().pid())) / 1024;
     if (turnTwo.size() != 2 || !session.watch().waitFor("00", 10s) || !session.playKey(turnTwo[0]) ||
@@ -286,6 +287,8 @@ Figures measureOnce(const Setting& setting, const Target& target)
     figures.idleCpuPercent = (cpuAfter - cpuBefore) / idleSeconds * 100;
     figures.serverIdleCpuPercent = (serverAfter - serverBefore) / idleSeconds * 100;
 
+    // Weston draws the pointer into its picture: it rests in the corner while the screen is read.
+    if (target.wayland) session.restPointer();
     if (!session.pressKey("f") || !session.waitForClearedScreen({{12, 30, "Free Play mode..."}}, 10s).empty() ||
         !session.watch().waitFor("00", 10s))
         return fail("free play did not begin");
@@ -304,6 +307,7 @@ Figures measureOnce(const Setting& setting, const Target& target)
             XTestFakeButtonEvent(hand, 1, True, CurrentTime);
             XSync(hand, False);
             const auto pressed = Clock::now();
+            if (target.wayland) session.restPointer();
             std::this_thread::sleep_for(30ms);
             XTestFakeButtonEvent(hand, 1, False, CurrentTime);
             XSync(hand, False);
@@ -452,6 +456,7 @@ LoadedClick measureLoadedClick(const Setting& setting, const Target& target)
     XTestFakeButtonEvent(hand, 1, True, CurrentTime);
     XSync(hand, False);
     const auto pressed = Clock::now();
+    if (target.wayland) session.restPointer();
     const auto lit = session.watch().waitFor(zone->code, 60s);
     XTestFakeButtonEvent(hand, 1, False, CurrentTime);
     XSync(hand, False);
