@@ -191,6 +191,16 @@ bool blackFullScreen(const GameSession& session, const Frame& frame)
     return true;
 }
 
+// Clicks a key and waits until the screen shows it pressed and then released; on Wayland the
+// pointer goes to rest at once, as weston draws it over the key it clicked.
+bool playNote(GameSession& session, const Target& target, const std::string& code)
+{
+    if (!target.wayland) return session.playKey(code);
+    session.watch().skipToNow();
+    const bool clicked = session.clickKey(code) && session.restPointer();
+    return clicked && session.watch().waitFor(code, 10s) && session.watch().waitFor("00", 10s);
+}
+
 // The display rectangle of the screen image, for a flood of movements over it.
 std::pair<Point, Point> imageCorners(const ImagePlace& place)
 {
@@ -255,11 +265,11 @@ Figures measureOnce(const Setting& setting, const Target& target)
 
     const auto turnOne = session.watchNotes(1, 40s);
     if (turnOne.size() != 1 || !session.watch().waitFor("00", 10s)) return fail("turn 1 did not play");
-    if (!session.playKey(turnOne[0])) return fail("turn 1's note did not answer its click");
+    if (!playNote(session, target, turnOne[0])) return fail("turn 1's note did not answer its click");
     const auto turnTwo = session.watchNotes(2);
     figures.residentMbAfterFirstTurn = double(residentKb(session.game().pid())) / 1024;
-    if (turnTwo.size() != 2 || !session.watch().waitFor("00", 10s) || !session.playKey(turnTwo[0]) ||
-        !session.playKey(turnTwo[1]))
+    if (turnTwo.size() != 2 || !session.watch().waitFor("00", 10s) || !playNote(session, target, turnTwo[0]) ||
+        !playNote(session, target, turnTwo[1]))
         return fail("turn 2 did not go through");
 
     const auto first = session.watch().waitForKey(20s);
