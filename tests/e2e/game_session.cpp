@@ -238,6 +238,17 @@ std::vector<std::string> GameSession::winTurns(int turns)
     return heard;
 }
 
+namespace {
+
+// A note on a sighting that came after the watcher was held up long enough to miss a 0.1 s look.
+std::string unseen(const Sighting& sighting)
+{
+    const auto blind = std::chrono::duration_cast<std::chrono::milliseconds>(sighting.unseenBefore).count();
+    return blind >= 100 ? "(unseen " + std::to_string(blind) + " ms before)" : "";
+}
+
+} // namespace
+
 std::string GameSession::story() const
 {
     constexpr std::size_t told = 40;
@@ -245,7 +256,7 @@ std::string GameSession::story() const
     std::string story = "seen (ms from the start):";
     for (std::size_t i = history.size() > told ? history.size() - told : 0; i < history.size(); ++i)
         story += " " + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(history[i].when - started_).count()) +
-            "=\"" + history[i].shown + "\"";
+            "=\"" + history[i].shown + "\"" + unseen(history[i]);
     return story;
 }
 
