@@ -39,9 +39,8 @@ TEST(Faults, aSoundOutputThatCannotBeOpenedEndsTheGameWithStatus10001AtTheFirstN
     GameSession session(options);
     ASSERT_EQ(session.trouble(), "");
     ASSERT_EQ(session.waitForClearedScreen({{12, 30, "Generating song..."}}), "");
-    ASSERT_TRUE(session.watch().waitFor("00", 10s));
-    EXPECT_EQ(session.waitForText(12, 35, "Get ready...", 1s), "");
-    ASSERT_FALSE(session.game().waitForExit(milliseconds(0)).has_value()) << "ended before its first note";
+    // The game runs on to the keyboard with "Get ready...": its first note is still to come.
+    EXPECT_EQ(session.waitForPictureWith("00", {{12, 35, "Get ready..."}}), "") << "ended before its first note";
     // An exit status keeps its low eight bits: 10001 reads as 17.
     EXPECT_EQ(session.game().waitForExit(milliseconds(20000)), std::optional<int>(10001 & 0xFF));
 }

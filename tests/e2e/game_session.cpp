@@ -168,6 +168,22 @@ std::string GameSession::waitForText(int row, int column, const std::string& tex
         timeout);
 }
 
+std::string GameSession::waitForPictureWith(const std::string& shown, const std::vector<Line>& lines,
+    Clock::duration timeout)
+{
+    return waitForScreen(
+        [&](const Frame& frame) {
+            const std::string seen = looks_->shown(frame, origin());
+            if (seen != shown) return "the screen shows \"" + seen + "\", not \"" + shown + "\"";
+            for (const Line& line : lines) {
+                const std::string mismatch = textMismatch(frame, origin(), line.row, line.column, line.text);
+                if (!mismatch.empty()) return mismatch;
+            }
+            return std::string();
+        },
+        timeout);
+}
+
 std::string GameSession::waitForClearedScreen(const std::vector<Line>& lines, Clock::duration timeout)
 {
     return waitForScreen(
