@@ -41,7 +41,7 @@ void ThreadBridge::waitForRefreshWork(std::chrono::milliseconds timeout)
 void ThreadBridge::waitUntil(const std::function<bool()>& ready)
 {
     std::unique_lock<std::mutex> hold(lock_);
-    changed_.wait(hold, [&] { return quit_ || ready(); });
+    changed_.wait(hold, asleepUnless([&] { return quit_ || ready(); }));
 }
 
 void ThreadBridge::requestQuit()
@@ -80,7 +80,7 @@ bool ThreadBridge::endPause()
 void ThreadBridge::holdWhilePaused()
 {
     std::unique_lock<std::mutex> hold(lock_);
-    changed_.wait(hold, [&] { return quit_ || !paused_; });
+    changed_.wait(hold, asleepUnless([&] { return quit_ || !paused_; }));
 }
 
 DialogAnswer ThreadBridge::askDialog(const ErrorDialogText& text)
@@ -91,7 +91,7 @@ DialogAnswer ThreadBridge::askDialog(const ErrorDialogText& text)
     dialog_ = text;
     answer_.reset();
     nudgeRefresh();
-    changed_.wait(hold, [&] { return quit_ || answer_.has_value(); });
+    changed_.wait(hold, asleepUnless([&] { return quit_ || answer_.has_value(); }));
     dialog_.reset();
     const DialogAnswer answer = quit_ ? DialogAnswer::endProgram : *answer_;
     answer_.reset();
@@ -120,7 +120,8 @@ void ThreadBridge::requestFullScreen()
     std::unique_lock<std::mutex> hold(lock_);
     fullScreenWanted_ = true;
     nudgeRefresh();
-    while (fullScreenWanted_ && !quit_)
+    const auto acted = asleepUnless([&] { return !fullScreenWanted_ || quit_; });
+    while (!acted())
         changed_.wait_for(hold, displayCheck);
 }
 
@@ -162,6 +163,12 @@ void ThreadBridge::markClosing(int status, bool routineFinished)
     if (!closing_)
         closing_ = Closing{status, routineFinished};
     nudgeRefresh();
+}
+
+std::uint64_t ThreadBridge::gameThreadSleeps() const
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    return sleeps_;
 }
 
 std::optional<Closing> ThreadBridge::closing() const

@@ -110,6 +110,10 @@ public:
     void showPointer();
     bool pointerShown() const;
 
+    // Either thread: how often the game thread has gone to sleep in one of the waits above, its
+    // condition not met. Once a caller has seen it rise, the thread sleeps, and a wake() reaches it.
+    std::uint64_t gameThreadSleeps() const;
+
     // Game thread: the program is closing; after this the game thread does nothing more.
     void markClosing(int status, bool routineFinished);
     // Main thread: the closing mark, once set.
@@ -148,6 +152,19 @@ private:
     bool fullScreenWanted_ = false;
     bool pointerShown_ = false;
     std::optional<Closing> closing_;
+    std::uint64_t sleeps_ = 0;
+
+    // Under the lock: the wait's condition, counting each time it sends the thread to sleep.
+    template <typename F>
+    auto asleepUnless(F&& met)
+    {
+        return [this, met] {
+            if (met())
+                return true;
+            ++sleeps_;
+            return false;
+        };
+    }
 };
 
 } // namespace platform

@@ -389,11 +389,15 @@ long statusKilobytes(const char* field)
     return at ? std::atol(at + std::strlen(field)) : -1;
 }
 
-long peakResidentKilobytes()
+// Brings the peak resident memory (VmHWM) down to what is resident now, so that what is measured
+// next is not hidden behind an earlier peak. True when the kernel took it.
+bool resetPeakResident()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    const int refs = ::open("/proc/self/clear_refs", O_WRONLY);
+    const bool reset = refs >= 0 && ::write(refs, "5", 1) == 1;
+    if (refs >= 0)
+        ::close(refs);
+    return reset;
 }
 
 class PictureFileTest : public ::testing::Test {
@@ -439,9 +443,11 @@ TEST_F(PictureFileTest, BadFilesGiveNothingAndCostLittleMemory)
     for (const HardInput& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string file = c.contents ? write(c.what, c.contents()) : path("missing.jpg");
-        const long before = peakResidentKilobytes();
+        ASSERT_TRUE(resetPeakResident());
+        const long before = statusKilobytes("VmHWM:");
+        ASSERT_GT(before, 0);
         EXPECT_FALSE(loadPictureFile(file).has_value());
-        EXPECT_LT(peakResidentKilobytes() - before, 200L * 1024) << "kilobytes of peak memory grown";
+        EXPECT_LT(statusKilobytes("VmHWM:") - before, 200L * 1024) << "kilobytes of peak memory grown";
     }
 }
 
@@ -669,10 +675,7 @@ TEST_F(PictureFileTest, AHugeJpegLoadsWithinBoundedMemory)
             const long mapped = statusKilobytes("VmSize:");
             const rlimit limit{rlim_t(mapped + c.headroomKilobytes) * 1024, rlim_t(mapped + c.headroomKilobytes) * 1024};
             // Peak resident memory counted from here on: the child's own reading, not the test's.
-            const int refs = ::open("/proc/self/clear_refs", O_WRONLY);
-            const bool peakReset = refs >= 0 && ::write(refs, "5", 1) == 1;
-            if (refs >= 0)
-                ::close(refs);
+            const bool peakReset = resetPeakResident();
             if (mapped < 0 || !peakReset || setrlimit(RLIMIT_AS, &limit) != 0)
                 _exit(setupFailed);
             const long before = statusKilobytes("VmRSS:");

@@ -3,6 +3,8 @@
 #include "platform.h"
 #include "text_grid.h"
 
+#include "console_glyphs.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,16 +75,22 @@ TEST_F(TextGridTest, HelpHintPaintsExactlyItsCellsAndEndsTheLine)
     EXPECT_EQ(grid.column(), 1);
 }
 
-TEST_F(TextGridTest, GlyphPixelsFollowTheFontRowByRow)
+// Rows read from the console font file itself: "H" fills the middle rows, "g" hangs below the line.
+TEST_F(TextGridTest, GlyphPixelsFollowTheConsoleFontRowByRow)
 {
     ASSERT_TRUE(grid.locate(3, 5));
-    grid.print(screen, "H");
-    const std::uint8_t* rows = glyphRows('H');
-    for (int y = 0; y < glyphHeight; ++y)
-        for (int x = 0; x < glyphWidth; ++x) {
-            const bool ink = (rows[y] << x) & 0x80;
-            EXPECT_EQ(screen.at(32 + x, 32 + y), ink ? opaqueWhite : opaqueBlack) << x << "," << y;
-        }
+    grid.print(screen, "Hg");
+    for (int i = 0; i < 2; ++i) {
+        const char character = "Hg"[i];
+        SCOPED_TRACE(character);
+        const std::optional<support::GlyphRows> rows = support::consoleGlyph(character);
+        ASSERT_TRUE(rows);
+        for (int y = 0; y < glyphHeight; ++y)
+            for (int x = 0; x < glyphWidth; ++x) {
+                const bool ink = ((*rows)[std::size_t(y)] << x) & 0x80;
+                EXPECT_EQ(screen.at(32 + 8 * i + x, 32 + y), ink ? opaqueWhite : opaqueBlack) << x << "," << y;
+            }
+    }
 }
 
 // Shapes any 8 x 16 font gives these characters; a glyph taken from the wrong place in the font fails them.

@@ -12,6 +12,11 @@ namespace e2e {
 // failing step is left out: which number names a step is the platform's own affair.
 std::string invalidHandleDialogMismatch(const Frame& frame);
 
+// The same, read against the dialog written out in the test (its places, colours and the console
+// font's rows) rather than against the platform's own painter: what the player sees, checked by
+// something the game did not make.
+std::string writtenOutDialogMismatch(const Frame& frame);
+
 // The same for a frame read back from a scaled screen image, where a scaler that blends moves
 // every edge and thins every stroke: a pixel may stray a little, and one in twenty far.
 std::string blendedDialogMismatch(const Frame& frame);

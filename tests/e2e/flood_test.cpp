@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 namespace e2e {
 namespace {
 
@@ -33,21 +31,22 @@ TEST(InputFlood, duringTheAnnouncementAndPlaybackLeavesMemoryFlatAndTheGameStill
     closeDisplay(display);
 
     // The first playback may have come while the flood went on; the player's turn after it takes
-    // what the flood left waiting, one record a pass, and the memory is read once it has begun.
+    // what the flood left waiting, and only then the click behind it.
     const auto first = session.watch().history();
     std::string firstNote;
     for (const auto& sighting : first)
         if (firstNote.empty() && zoneOf(sighting.shown)) firstNote = sighting.shown;
     if (firstNote.empty()) firstNote = session.waitForFirstNote().value_or("");
     ASSERT_NE(firstNote, "") << "no playback after the flood";
-    std::this_thread::sleep_for(2s);
+    // Still a game: the right note, lit once all that waited ahead of it is taken, leads to the
+    // second turn. However long the taking lasts on a loaded machine: the benchmarks time it.
+    ASSERT_TRUE(session.playKey(firstNote, 120s)) << session.story();
+    // The memory is read once the flood has gone through the game.
     const long after = residentKb(session.game().pid());
     RecordProperty("residentKbBefore", int(before));
     RecordProperty("residentKbAfter", int(after));
     EXPECT_LT(after - before, allowedGrowthKb) << "resident memory went from " << before << " kB to " << after << " kB";
 
-    // Still a game: the right note leads to the second turn, which starts with it.
-    ASSERT_TRUE(session.playKey(firstNote));
     const auto turnTwo = session.watchNotes(2);
     ASSERT_EQ(turnTwo.size(), 2u);
     EXPECT_EQ(turnTwo.front(), firstNote);

@@ -168,6 +168,22 @@ std::string GameSession::waitForText(int row, int column, const std::string& tex
         timeout);
 }
 
+std::string GameSession::waitForPictureWith(const std::string& shown, const std::vector<Line>& lines,
+    Clock::duration timeout)
+{
+    return waitForScreen(
+        [&](const Frame& frame) {
+            const std::string seen = looks_->shown(frame, origin());
+            if (seen != shown) return "the screen shows \"" + seen + "\", not \"" + shown + "\"";
+            for (const Line& line : lines) {
+                const std::string mismatch = textMismatch(frame, origin(), line.row, line.column, line.text);
+                if (!mismatch.empty()) return mismatch;
+            }
+            return std::string();
+        },
+        timeout);
+}
+
 std::string GameSession::waitForClearedScreen(const std::vector<Line>& lines, Clock::duration timeout)
 {
     return waitForScreen(
@@ -238,6 +254,17 @@ std::vector<std::string> GameSession::winTurns(int turns)
     return heard;
 }
 
+namespace {
+
+// A note on a sighting that came after the watcher was held up long enough to miss a 0.1 s look.
+std::string unseen(const Sighting& sighting)
+{
+    const auto blind = std::chrono::duration_cast<std::chrono::milliseconds>(sighting.unseenBefore).count();
+    return blind >= 100 ? "(unseen " + std::to_string(blind) + " ms before)" : "";
+}
+
+} // namespace
+
 std::string GameSession::story() const
 {
     constexpr std::size_t told = 40;
@@ -245,7 +272,7 @@ std::string GameSession::story() const
     std::string story = "seen (ms from the start):";
     for (std::size_t i = history.size() > told ? history.size() - told : 0; i < history.size(); ++i)
         story += " " + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(history[i].when - started_).count()) +
-            "=\"" + history[i].shown + "\"";
+            "=\"" + history[i].shown + "\"" + unseen(history[i]);
     return story;
 }
 

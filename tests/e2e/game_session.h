@@ -77,6 +77,11 @@ public:
         Clock::duration poll = 20ms);
     // Waits until the text stands at its cells.
     std::string waitForText(int row, int column, const std::string& text, Clock::duration timeout = 20s);
+    // Waits until one frame shows the picture (a code of KeyLooks) with these lines printed over it.
+    // The game keeps such a screen up for a while (2 s for "Get ready..."): one frame that holds it all
+    // proves it, however late the test looks within that while.
+    std::string waitForPictureWith(const std::string& shown, const std::vector<Line>& lines,
+        Clock::duration timeout = 20s);
     // Waits until the screen is black but for these lines.
     std::string waitForClearedScreen(const std::vector<Line>& lines, Clock::duration timeout = 20s);
 

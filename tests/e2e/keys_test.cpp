@@ -106,9 +106,7 @@ TEST_F(Keys, newGameClearsTheScreenAndMakesASongThatIsPlayedFromItsFirstNote)
     ASSERT_TRUE(session.pressKey("n"));
     EXPECT_EQ(session.waitForClearedScreen({generating}), "");
     // Over the keyboard picture, with the hint that every picture brings.
-    ASSERT_TRUE(session.watch().waitFor("00", 10s));
-    EXPECT_EQ(session.waitForText(12, 35, "Get ready...", 1s), "");
-    EXPECT_EQ(session.waitForText(1, 68, "H = Help", 1s), "");
+    EXPECT_EQ(session.waitForPictureWith("00", {{12, 35, "Get ready..."}, {1, 68, "H = Help"}}), "");
     EXPECT_TRUE(session.waitForFirstNote().has_value());
 }
 

@@ -44,9 +44,7 @@ TEST_P(LostGameTest, showsTheJingleWithItsTextAndTheScoreThenBeginsANewGame)
 
     EXPECT_EQ(session.watchNotes(8), losingJingle) << session.story();
     // The jingle's last note stays two seconds under both lines.
-    EXPECT_EQ(session.waitForText(12, 30, "WRONG NOTE!  YOU LOSE!", 5s), "");
-    EXPECT_EQ(session.waitForText(14, 30, game.scoreLine, 5s), "");
-    EXPECT_EQ(session.watch().now(), "F1");
+    EXPECT_EQ(session.waitForPictureWith("F1", {{12, 30, "WRONG NOTE!  YOU LOSE!"}, {14, 30, game.scoreLine}}), "");
     EXPECT_EQ(session.waitForClearedScreen({{12, 30, "Generating song..."}}), "");
     EXPECT_TRUE(session.waitForFirstNote().has_value()) << "the new game played nothing";
 }

@@ -25,7 +25,9 @@ void ScreenWatch::run(std::string displayName, Window window, Clock::duration in
     if (window == 0) window = DefaultRootWindow(display);
     std::string candidate = "?"; // no look: the first read starts the timeline
     Clock::time_point candidateSince;
-    bool confirmed = false;
+    Clock::duration candidateUnseen{};
+    int reads = 0; // reads in a row that showed the candidate
+    Clock::time_point lastRead = Clock::now();
     const int stripTop = place_.onDisplay({0, zoneTop + 1}).y;
     const int stripHeight = place_.onDisplay({0, zoneBottom - 1}).y + 1 - stripTop;
     auto due = Clock::now();
@@ -37,12 +39,14 @@ void ScreenWatch::run(std::string displayName, Window window, Clock::duration in
         if (shown != candidate) {
             candidate = shown;
             candidateSince = when;
-            confirmed = false;
-        } else if (!confirmed) {
-            confirmed = true;
+            candidateUnseen = when - lastRead;
+            reads = 0;
+        }
+        lastRead = when;
+        if (++reads == (candidate.empty() ? 2 : 1)) {
             std::lock_guard<std::mutex> guard(lock_);
             if (sightings_.empty() || sightings_.back().shown != candidate) {
-                sightings_.push_back({candidateSince, candidate});
+                sightings_.push_back({candidateSince, candidate, candidateUnseen});
                 changed_.notify_all();
             }
         }

@@ -2,9 +2,13 @@
 //
 // It reads the strip of the key zones from the X server every few milliseconds on a thread of its
 // own (with a connection of its own) and keeps a timeline of what it saw: "00" for the keyboard
-// with no key pressed, a note code for a key pressed, "" for anything else. A look counts once two
-// reads in a row agree, so a refresh caught in the middle of a picture makes no false note; its
-// time is that of the first of them.
+// with no key pressed, a note code for a key pressed, "" for anything else. One read of a keyboard
+// picture counts at once: a refresh caught in the middle of a picture mixes two of them in a band
+// across every zone alike, which reads as one of the two or as nothing, never as a third key. So a
+// note is seen by any read that falls within it, however long the watcher was held up before.
+// Anything else counts once two reads in a row agree. Each sighting keeps the time of its first
+// read and how long the watcher had not looked before it: the watcher never makes up a look it
+// did not read.
 #pragma once
 
 #include "image_place.h"
@@ -27,6 +31,7 @@ using namespace std::chrono_literals;
 struct Sighting {
     Clock::time_point when;
     std::string shown;
+    Clock::duration unseenBefore{}; // from the read before this look to its first read
 };
 
 class ScreenWatch {

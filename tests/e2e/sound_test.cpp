@@ -69,7 +69,8 @@ TEST_P(NoteSounds, inFreePlay)
     ASSERT_TRUE(session.pressKey("f"));
     ASSERT_EQ(session.waitForClearedScreen({{12, 30, "Free Play mode..."}}), "");
     ASSERT_TRUE(session.watch().waitFor("00", 10s));
-    std::this_thread::sleep_for(1500ms);
+    // A second and a half of free play goes by in the sound output before the clicks.
+    ASSERT_TRUE(waitForAudio(session, framesWritten(session.diskAudioFile()) + std::size_t(diskAudioRate() * 1.5)));
     const std::size_t beforeClicks = framesWritten(session.diskAudioFile());
     // E1 is clicked while D1 is held, so the game takes it right after D1's 0.4 s, however slow the clicking.
     session.watch().skipToNow();
@@ -78,7 +79,8 @@ TEST_P(NoteSounds, inFreePlay)
     ASSERT_TRUE(session.clickKey("E1"));
     ASSERT_TRUE(session.watch().waitFor("E1", 10s));
     ASSERT_TRUE(session.watch().waitFor("00", 10s));
-    std::this_thread::sleep_for(2s);
+    // Both notes began before the keyboard came back: two seconds more of output hold whatever they sounded.
+    ASSERT_TRUE(waitForAudio(session, framesWritten(session.diskAudioFile()) + std::size_t(diskAudioRate() * 2)));
     const Sound sound = readDiskAudio(session.diskAudioFile());
 
     ASSERT_GT(beforeClicks, sound.framesIn(1));

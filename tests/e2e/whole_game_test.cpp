@@ -19,8 +19,7 @@ TEST(WholeGame, aPlayerWhoRepeatsEveryPlaybackWinsWithTheScaleAndANewGameBegins)
 
     EXPECT_EQ(session.watchNotes(8), winningScale) << session.story();
     // The scale's last note stays two seconds with the text over it.
-    EXPECT_EQ(session.waitForText(12, 35, "YOU DID IT!", 5s), "");
-    EXPECT_EQ(session.watch().now(), "C2");
+    EXPECT_EQ(session.waitForPictureWith("C2", {{12, 35, "YOU DID IT!"}}), "");
     EXPECT_EQ(session.waitForClearedScreen({{12, 30, "Generating song..."}}), "");
     EXPECT_TRUE(session.waitForFirstNote().has_value()) << "the next game played nothing";
     EXPECT_FALSE(session.game().waitForExit(std::chrono::milliseconds(0)).has_value());

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include <functional>
 #include <optional>
 
@@ -225,7 +227,7 @@ TEST_P(Judging, AWrongNotePlaysTheJingleWithTheScoreThenANewGame)
     const std::size_t nextGame = fake::find(timeline, Kind::clear, start);
     ASSERT_NE(nextGame, fake::notFound);
     EXPECT_EQ(timeline[nextGame].at, t0 + 3600);
-    EXPECT_EQ(timeline[nextGame + 2].text, "Generating song...");
+    EXPECT_EQ(fake::lineAt(timeline, fake::find(timeline, Kind::locate, nextGame)).text, "Generating song...");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -329,13 +331,20 @@ TEST_P(Idling, SleepsUntilTheNextRecordOrKey)
     ASSERT_EQ(outcome.ranDryIn, c.endsBlockedIn);
     const auto& timeline = machine.timeline();
 
-    // The first idle of the turn came right after one empty poll of each queue.
-    ASSERT_GE(from, 3u);
-    EXPECT_EQ(timeline[from - 3].kind, Kind::takeMouse);
-    EXPECT_EQ(timeline[from - 3].value, platform::no);
-    EXPECT_EQ(timeline[from - 2].kind, Kind::readKey);
-    EXPECT_EQ(timeline[from - 2].text, "");
-    EXPECT_EQ(timeline[from - 1].kind, Kind::waitMouseOrKey);
+    // From the playback's last wait to the first idle, all at once: the release wait's empty take,
+    // then one empty poll of each queue, then the sleep.
+    std::size_t handOver = fake::notFound;
+    for (std::size_t i = 0; i < from; ++i)
+        if (timeline[i].kind == Kind::wait && timeline[i].value == 400)
+            handOver = i;
+    ASSERT_NE(handOver, fake::notFound);
+    std::vector<std::tuple<Kind, std::int64_t, std::string, Millis>> input;
+    for (std::size_t i = handOver + 1; i < from; ++i)
+        input.emplace_back(timeline[i].kind, timeline[i].value, timeline[i].text, timeline[i].at);
+    const std::vector<std::tuple<Kind, std::int64_t, std::string, Millis>> expectedInput{
+        {Kind::takeMouse, platform::no, "", idleAt}, {Kind::takeMouse, platform::no, "", idleAt},
+        {Kind::readKey, 0, "", idleAt}, {Kind::waitMouseOrKey, 0, "", idleAt}};
+    EXPECT_EQ(input, expectedInput);
     EXPECT_EQ(timeline.back().kind,
               c.endsBlockedIn == Blocked::mouseRecord ? Kind::waitMouse : Kind::waitMouseOrKey);
     if (c.wake) {
@@ -353,9 +362,10 @@ TEST_P(Idling, SleepsUntilTheNextRecordOrKey)
     if (c.releaseTakenAfter >= 0) {
         const std::size_t sleep = fake::find(timeline, Kind::waitMouse, from);
         ASSERT_NE(sleep, fake::notFound);
-        EXPECT_EQ(timeline[sleep + 1].kind, Kind::takeMouse);
-        EXPECT_EQ(timeline[sleep + 1].value, platform::yes);
-        EXPECT_EQ(timeline[sleep + 1].at, idleAt + c.releaseTakenAfter);
+        const std::size_t taken = fake::find(timeline, Kind::takeMouse, sleep);
+        ASSERT_NE(taken, fake::notFound);
+        EXPECT_EQ(timeline[taken].value, platform::yes);
+        EXPECT_EQ(timeline[taken].at, idleAt + c.releaseTakenAfter);
     }
 }
 

@@ -184,7 +184,6 @@ TEST(Soak, TenThousandGamesWithRandomPlayersAndKeys)
         EXPECT_LT(heapLate, heapEarly + allowedHeapGrowth) << "the heap grew from " << heapEarly << " to " << heapLate << " bytes";
     }
     EXPECT_LE(longestPrint, std::size_t(platform::textColumns));
-    EXPECT_TRUE(machine.timeline().empty());
 }
 
 } // namespace

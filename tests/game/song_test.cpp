@@ -106,7 +106,7 @@ TEST(Turns, WinningScaleEvery200msThenTheNextGameAt3600ms)
     const std::size_t nextGame = fake::find(timeline, Kind::clear, firstNote);
     ASSERT_NE(nextGame, fake::notFound);
     EXPECT_GT(fake::find(timeline, Kind::readKey, firstNote), nextGame);
-    EXPECT_EQ(timeline[nextGame + 2].text, "Generating song...");
+    EXPECT_EQ(fake::lineAt(timeline, fake::find(timeline, Kind::locate, nextGame)).text, "Generating song...");
 }
 
 TEST(Turns, TenPlaybacksOneNoteLongerEachThenTheScaleAndANewGameWithANewSong)

@@ -48,12 +48,22 @@ TEST(StartUp, ShowsTheScreenLoadsInOrderThenOneSecondOfBlackBeforeTheFirstText)
             EXPECT_EQ(timeline[i].text, expected[i].text);
         }
     }
-    // The image shown is the one just made, and the pause is one second.
-    EXPECT_EQ(timeline[1].value, timeline[0].value);
-    EXPECT_EQ(timeline[13].value, 1000);
-    EXPECT_EQ(timeline[16].row, 12);
-    EXPECT_EQ(timeline[16].column, 30);
-    EXPECT_EQ(fake::find(timeline, Kind::draw), fake::find(timeline, Kind::draw, 17))
+    // The image shown is the one just made, the pause is one second, and the first text stands
+    // at row 12, column 30 with nothing drawn before it.
+    const std::size_t created = fake::find(timeline, Kind::createScreen);
+    const std::size_t shown = fake::find(timeline, Kind::showScreen);
+    const std::size_t pause = fake::find(timeline, Kind::wait);
+    const std::size_t firstText = fake::find(timeline, Kind::locate);
+    ASSERT_NE(created, fake::notFound);
+    ASSERT_NE(shown, fake::notFound);
+    ASSERT_NE(pause, fake::notFound);
+    EXPECT_EQ(timeline[shown].value, timeline[created].value);
+    EXPECT_EQ(timeline[pause].value, 1000);
+    const fake::Line generating = fake::lineAt(timeline, firstText);
+    EXPECT_EQ(generating.row, 12);
+    EXPECT_EQ(generating.column, 30);
+    EXPECT_EQ(generating.text, "Generating song...");
+    EXPECT_GT(fake::find(timeline, Kind::draw), fake::findPrint(timeline, "Generating song..."))
         << "nothing is drawn before the first text";
 }
 

@@ -68,6 +68,11 @@ public:
         eventually([&] { return bridge_.dialog().has_value(); });
         return bridge_.dialog();
     }
+    // Waits until the game thread has gone to sleep in a wait more than `times` times in all; true once it has.
+    bool waitUntilAsleep(std::uint64_t times = 0)
+    {
+        return eventually([&] { return bridge_.gameThreadSleeps() > times; });
+    }
 
 private:
     ThreadBridge bridge_;
@@ -80,13 +85,23 @@ void makeScreen(Platform& machine)
     machine.showScreenImage(machine.createScreenImage(640, 480, 32));
 }
 
-void expectDialog(const std::optional<ErrorDialogText>& shown, int error, int step)
+// The caption and the message of one error, as the player reads them.
+struct DialogWords {
+    const char* caption;
+    const char* message;
+};
+const DialogWords invalidHandle258{"Unhandled Error #258", "Invalid handle"};
+const DialogWords illegalCall5{"Unhandled Error #5", "Illegal function call"};
+
+// The dialog's caption and its three lines, as the player reads them.
+void expectDialog(const std::optional<ErrorDialogText>& shown, const char* caption, const char* stepLine,
+    const char* message)
 {
     ASSERT_TRUE(shown);
-    const ErrorDialogText expected = errorDialogText(error, step, errorMessage(error));
-    EXPECT_EQ(shown->caption, expected.caption);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(shown->lines[i], expected.lines[i]);
+    EXPECT_EQ(shown->caption, caption);
+    EXPECT_EQ(shown->lines[0], stepLine);
+    EXPECT_EQ(shown->lines[1], message);
+    EXPECT_EQ(shown->lines[2], "Continue?");
 }
 
 TEST(ErrorDialog, NamesTheFailingStepAndYesGoesOnWithTheNext)
@@ -100,11 +115,11 @@ TEST(ErrorDialog, NamesTheFailingStepAndYesGoesOnWithTheNext)
         machine.drawPicture(-1);  // step 7
         reached = 2;
     });
-    expectDialog(session.waitForDialog(), illegalFunctionCall, 3);
+    expectDialog(session.waitForDialog(), "Unhandled Error #5", "Line:3", "Illegal function call");
     EXPECT_EQ(reached, 0);
     session.bridge().answerDialog(DialogAnswer::goOn);
     ASSERT_TRUE(eventually([&] { return reached == 1; }));
-    expectDialog(session.waitForDialog(), invalidHandleError, 7);
+    expectDialog(session.waitForDialog(), "Unhandled Error #258", "Line:7", "Invalid handle");
     session.bridge().answerDialog(DialogAnswer::goOn);
     const std::optional<Closing> closing = session.waitForClosing();
     ASSERT_TRUE(closing);
@@ -113,55 +128,40 @@ TEST(ErrorDialog, NamesTheFailingStepAndYesGoesOnWithTheNext)
     EXPECT_TRUE(closing->routineFinished);
 }
 
-TEST(ErrorDialog, NoEndsTheProgramWithStatusZeroAndNothingMoreRuns)
-{
-    std::atomic<bool> after{false};
-    GameSession session([&](Platform& machine) {
-        machine.wait(-1);
-        after = true;
-    });
-    expectDialog(session.waitForDialog(), illegalFunctionCall, 1);
-    session.bridge().answerDialog(DialogAnswer::endProgram);
-    const std::optional<Closing> closing = session.waitForClosing();
-    ASSERT_TRUE(closing);
-    EXPECT_EQ(closing->status, 0);
-    EXPECT_FALSE(closing->routineFinished);
-    EXPECT_FALSE(after);
-}
-
 TEST(ErrorDialog, EachFailingOperationReportsItsError)
 {
     struct Case {
         const char* operation;
         std::function<void(Platform&)> fails;
-        int error;
+        DialogWords error;
+        const char* stepLine; // four steps go before the failing operation
     } cases[] = {
-        {"draw the invalid handle", [](Platform& m) { m.drawPicture(invalidHandle); }, invalidHandleError},
+        {"draw the invalid handle", [](Platform& m) { m.drawPicture(invalidHandle); }, invalidHandle258, "Line:5"},
         {"draw a freed picture",
             [](Platform& m) {
                 const ImageHandle spare = m.createScreenImage(640, 480, 32);
                 m.freePicture(spare);
                 m.drawPicture(spare);
             },
-            invalidHandleError},
-        {"free the invalid handle", [](Platform& m) { m.freePicture(invalidHandle); }, invalidHandleError},
+            invalidHandle258, "Line:7"},
+        {"free the invalid handle", [](Platform& m) { m.freePicture(invalidHandle); }, invalidHandle258, "Line:5"},
         {"free a picture twice",
             [](Platform& m) {
                 const ImageHandle spare = m.createScreenImage(640, 480, 32);
                 m.freePicture(spare);
                 m.freePicture(spare);
             },
-            invalidHandleError},
-        {"show the invalid handle", [](Platform& m) { m.showScreenImage(invalidHandle); }, invalidHandleError},
-        {"locate row 0", [](Platform& m) { m.locate(0, 1); }, illegalFunctionCall},
-        {"locate row 31", [](Platform& m) { m.locate(31, 80); }, illegalFunctionCall},
-        {"locate column 0", [](Platform& m) { m.locate(1, 0); }, illegalFunctionCall},
-        {"locate column 81", [](Platform& m) { m.locate(30, 81); }, illegalFunctionCall},
-        {"wait below 0", [](Platform& m) { m.wait(-0.001); }, illegalFunctionCall},
-        {"wait above 2147483.647", [](Platform& m) { m.wait(2147483.648); }, illegalFunctionCall},
-        {"wait not a number", [](Platform& m) { m.wait(std::nan("")); }, illegalFunctionCall},
-        {"a screen image of another size", [](Platform& m) { m.createScreenImage(320, 200, 32); }, illegalFunctionCall},
-        {"a button that does not exist", [](Platform& m) { m.mouseButton(4); }, illegalFunctionCall},
+            invalidHandle258, "Line:7"},
+        {"show the invalid handle", [](Platform& m) { m.showScreenImage(invalidHandle); }, invalidHandle258, "Line:5"},
+        {"locate row 0", [](Platform& m) { m.locate(0, 1); }, illegalCall5, "Line:5"},
+        {"locate row 31", [](Platform& m) { m.locate(31, 80); }, illegalCall5, "Line:5"},
+        {"locate column 0", [](Platform& m) { m.locate(1, 0); }, illegalCall5, "Line:5"},
+        {"locate column 81", [](Platform& m) { m.locate(30, 81); }, illegalCall5, "Line:5"},
+        {"wait below 0", [](Platform& m) { m.wait(-0.001); }, illegalCall5, "Line:5"},
+        {"wait above 2147483.647", [](Platform& m) { m.wait(2147483.648); }, illegalCall5, "Line:5"},
+        {"wait not a number", [](Platform& m) { m.wait(std::nan("")); }, illegalCall5, "Line:5"},
+        {"a screen image of another size", [](Platform& m) { m.createScreenImage(320, 200, 32); }, illegalCall5, "Line:5"},
+        {"a button that does not exist", [](Platform& m) { m.mouseButton(4); }, illegalCall5, "Line:5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operation);
@@ -173,10 +173,7 @@ TEST(ErrorDialog, EachFailingOperationReportsItsError)
             c.fails(machine);
             failingStep = -1;
         });
-        const std::optional<ErrorDialogText> shown = session.waitForDialog();
-        ASSERT_TRUE(shown);
-        EXPECT_EQ(shown->caption, errorDialogText(c.error, 0, errorMessage(c.error)).caption);
-        EXPECT_EQ(shown->lines[1], errorMessage(c.error));
+        expectDialog(session.waitForDialog(), c.error.caption, c.stepLine, c.error.message);
         session.bridge().answerDialog(DialogAnswer::goOn);
         ASSERT_TRUE(eventually([&] { return failingStep == -1; }));
     }
@@ -185,74 +182,118 @@ TEST(ErrorDialog, EachFailingOperationReportsItsError)
 TEST(ErrorDialog, DrawingWithNoScreenShownReportsInvalidHandle)
 {
     GameSession session([](Platform& machine) { machine.print("x"); });
-    expectDialog(session.waitForDialog(), invalidHandleError, 1);
+    expectDialog(session.waitForDialog(), "Unhandled Error #258", "Line:1", "Invalid handle");
 }
 
-TEST(ProgramEnd, EndProgramClosesWithStatusZeroAndTheGameGoesNoFurther)
+// Every way the program ends from the game thread closes with status 0, and no game code runs after it.
+TEST(ProgramEnd, EachWayOutClosesWithStatusZeroAndTheGameGoesNoFurther)
 {
-    std::atomic<bool> after{false};
-    GameSession session([&](Platform& machine) {
-        machine.endProgram();
-        after = true;
-    });
-    const std::optional<Closing> closing = session.waitForClosing();
-    ASSERT_TRUE(closing);
-    EXPECT_EQ(closing->status, 0);
-    EXPECT_FALSE(closing->routineFinished);
-    std::this_thread::sleep_for(50ms);
-    EXPECT_FALSE(after);
+    struct Case {
+        const char* way;
+        std::function<void(Platform&)> lastStep;
+        std::function<void(GameSession&)> poke; // what the main thread does once the session runs
+    } cases[] = {
+        {"No in the error dialog", [](Platform& m) { m.wait(-1); },
+            [](GameSession& s) {
+                expectDialog(s.waitForDialog(), "Unhandled Error #5", "Line:1", "Illegal function call");
+                s.bridge().answerDialog(DialogAnswer::endProgram);
+            }},
+        {"the end of the program", [](Platform& m) { m.endProgram(); }, [](GameSession&) {}},
+        {"a quit during a blocked wait", [](Platform& m) { m.waitForKeyPress(); },
+            [](GameSession& s) {
+                ASSERT_TRUE(s.waitUntilAsleep());
+                s.bridge().requestQuit();
+            }},
+        {"a quit during the error dialog", [](Platform& m) { m.drawPicture(-1); },
+            [](GameSession& s) {
+                ASSERT_TRUE(s.waitForDialog());
+                s.bridge().requestQuit();
+            }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        std::atomic<bool> after{false};
+        GameSession session([&](Platform& machine) {
+            c.lastStep(machine);
+            after = true;
+        });
+        c.poke(session);
+        const std::optional<Closing> closing = session.waitForClosing();
+        ASSERT_TRUE(closing);
+        EXPECT_EQ(closing->status, 0);
+        EXPECT_FALSE(closing->routineFinished);
+        EXPECT_FALSE(after);
+    }
 }
 
-TEST(ProgramEnd, AQuitEndsABlockedWaitAndNothingAfterItRuns)
+// Each blocking call sleeps through a wake that brings nothing for it, ends on its own event,
+// and takes no key from the queue.
+TEST(Blocking, EachWaitHoldsTheGameThreadUntilItsOwnEvent)
 {
-    std::atomic<bool> waiting{false};
-    std::atomic<bool> after{false};
-    GameSession session([&](Platform& machine) {
-        waiting = true;
-        machine.waitForKeyPress();
-        after = true;
-    });
-    ASSERT_TRUE(eventually([&] { return waiting.load(); }));
-    session.bridge().requestQuit();
-    const std::optional<Closing> closing = session.waitForClosing();
-    ASSERT_TRUE(closing);
-    EXPECT_EQ(closing->status, 0);
-    EXPECT_FALSE(after);
-}
-
-TEST(ProgramEnd, AQuitDuringTheErrorDialogEndsTheProgram)
-{
-    GameSession session([](Platform& machine) { machine.drawPicture(-1); });
-    ASSERT_TRUE(session.waitForDialog());
-    session.bridge().requestQuit();
-    const std::optional<Closing> closing = session.waitForClosing();
-    ASSERT_TRUE(closing);
-    EXPECT_EQ(closing->status, 0);
-    EXPECT_FALSE(closing->routineFinished);
-}
-
-TEST(Keyboard, WaitForKeyPressNeedsAPressAfterItBeganAndTakesNothing)
-{
-    std::atomic<bool> started{false};
-    std::atomic<bool> returned{false};
-    std::string read;
-    GameSession session;
-    ThreadBridge& bridge = session.bridge();
-    bridge.keys().push({'a', 0}); // a press before the call: it must not end the wait
-    session.start([&](Platform& machine) {
-        started = true;
-        machine.waitForKeyPress();
-        returned = true;
-        read = machine.readKey();
-    });
-    ASSERT_TRUE(eventually([&] { return started.load(); }));
-    std::this_thread::sleep_for(100ms);
-    EXPECT_FALSE(returned);
-    bridge.keys().signalPress(); // a modifier alone is a press too
-    bridge.wake();
-    ASSERT_TRUE(session.waitForClosing());
-    EXPECT_TRUE(returned);
-    EXPECT_EQ(read, "a");
+    struct Case {
+        const char* wait;
+        std::function<void(ThreadBridge&)> before; // done before the game thread starts
+        std::function<void(Platform&)> blocks;
+        std::function<void(ThreadBridge&)> ends;
+        const char* keyLeft; // what a read of a key gives after the wait
+    } cases[] = {
+        {"a key press wait needs a press after it began",
+            [](ThreadBridge& b) {
+                b.keys().push({'a', 0});
+                b.keys().signalPress();
+            },
+            [](Platform& m) { m.waitForKeyPress(); },
+            [](ThreadBridge& b) {
+                b.keys().signalPress(); // a modifier alone is a press too
+                b.wake();
+            },
+            "a"},
+        {"a pause halts the next step until a key ends it", [](ThreadBridge& b) { b.requestPause(); },
+            [](Platform& m) { m.readKey(); },
+            [](ThreadBridge& b) {
+                EXPECT_TRUE(b.endPause());
+                EXPECT_FALSE(b.endPause());
+            },
+            ""},
+        {"full screen waits for the main thread to act", [](ThreadBridge&) {},
+            [](Platform& m) { m.goFullScreen(); },
+            [](ThreadBridge& b) {
+                EXPECT_TRUE(b.fullScreenRequested());
+                b.fullScreenActed();
+            },
+            ""},
+        {"a mouse record wait needs a record, not a key", [](ThreadBridge& b) { b.keys().push({'k', 0}); },
+            [](Platform& m) { m.waitForMouseRecord(); },
+            [](ThreadBridge& b) {
+                b.mouse().appendMoved(1, 1, 0);
+                b.wake();
+            },
+            "k"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wait);
+        std::atomic<bool> returned{false};
+        std::string read;
+        GameSession session;
+        ThreadBridge& bridge = session.bridge();
+        c.before(bridge);
+        session.start([&](Platform& machine) {
+            c.blocks(machine);
+            returned = true;
+            read = machine.readKey();
+        });
+        ASSERT_TRUE(session.waitUntilAsleep());
+        const std::uint64_t asleep = bridge.gameThreadSleeps();
+        bridge.wake();
+        ASSERT_TRUE(session.waitUntilAsleep(asleep)) << "the wake did not reach the waiting thread";
+        EXPECT_FALSE(returned);
+        c.ends(bridge);
+        const std::optional<Closing> closing = session.waitForClosing();
+        ASSERT_TRUE(closing);
+        EXPECT_TRUE(closing->routineFinished);
+        EXPECT_TRUE(returned);
+        EXPECT_EQ(read, c.keyLeft);
+    }
 }
 
 TEST(Keyboard, ReadAKeyTakesTheOldestEntryAndGivesEmptyWhenNoneWaits)
@@ -268,43 +309,6 @@ TEST(Keyboard, ReadAKeyTakesTheOldestEntryAndGivesEmptyWhenNoneWaits)
     ASSERT_TRUE(session.waitForClosing());
     const std::vector<std::string> expected{std::string(1, char(27)), std::string{char(0), char(72)}, ""};
     EXPECT_EQ(read, expected);
-}
-
-TEST(Pause, HaltsTheGameThreadUntilThePauseEnds)
-{
-    std::atomic<int> steps{0};
-    std::atomic<bool> started{false};
-    GameSession session;
-    ThreadBridge& bridge = session.bridge();
-    bridge.requestPause();
-    session.start([&](Platform& machine) {
-        started = true;
-        machine.readKey(); // halts here
-        ++steps;
-        machine.readKey();
-        ++steps;
-    });
-    ASSERT_TRUE(eventually([&] { return started.load(); }));
-    std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(steps, 0);
-    EXPECT_TRUE(bridge.endPause());
-    EXPECT_FALSE(bridge.endPause());
-    ASSERT_TRUE(session.waitForClosing());
-    EXPECT_EQ(steps, 2);
-}
-
-TEST(FullScreen, GoFullScreenWaitsForTheMainThreadToAct)
-{
-    std::atomic<bool> done{false};
-    GameSession session([&](Platform& machine) {
-        machine.goFullScreen();
-        done = true;
-    });
-    ASSERT_TRUE(eventually([&] { return session.bridge().fullScreenRequested(); }));
-    std::this_thread::sleep_for(100ms);
-    EXPECT_FALSE(done);
-    session.bridge().fullScreenActed();
-    ASSERT_TRUE(eventually([&] { return done.load(); }));
 }
 
 TEST(Mouse, RecordsTakenOneByOneAndMappedWithTheCentringTakenOff)
@@ -348,45 +352,23 @@ TEST(Mouse, RecordsTakenOneByOneAndMappedWithTheCentringTakenOff)
     }
 }
 
-TEST(Mouse, WaitingForARecordReturnsOnlyOnceOneWaits)
-{
-    std::atomic<bool> started{false};
-    std::atomic<bool> returned{false};
-    GameSession session;
-    ThreadBridge& bridge = session.bridge();
-    bridge.keys().push({'k', 0}); // a key is no mouse record
-    session.start([&](Platform& machine) {
-        started = true;
-        machine.waitForMouseRecord();
-        returned = true;
-    });
-    ASSERT_TRUE(eventually([&] { return started.load(); }));
-    bridge.wake();
-    std::this_thread::sleep_for(100ms);
-    EXPECT_FALSE(returned);
-    bridge.mouse().appendMoved(1, 1, 0);
-    bridge.wake();
-    ASSERT_TRUE(eventually([&] { return returned.load(); }));
-}
-
 TEST(Mouse, AModeChangeEndsTheIdleWaitAsPollingWouldSeeItsHeldButton)
 {
     // The press and the mode change come in one pass: the reset drops the waiting press but keeps its
     // held button in the new current record, which a polling game reads as a press at once.
     GameSession session;
-    std::atomic<bool> started{false};
     std::atomic<bool> returned{false};
     std::atomic<std::int32_t> left{no};
     session.start([&](Platform& machine) {
-        started = true;
         machine.waitForMouseRecordOrKey();
         left = machine.mouseButton(1);
         returned = true;
     });
-    ASSERT_TRUE(eventually([&] { return started.load(); }));
+    ASSERT_TRUE(session.waitUntilAsleep());
     ThreadBridge& bridge = session.bridge();
+    const std::uint64_t asleep = bridge.gameThreadSleeps();
     bridge.wake();
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(session.waitUntilAsleep(asleep));
     EXPECT_FALSE(returned);
     bridge.mouse().appendPressed(300, 400, leftButtonBit);
     bridge.mouse().reset(300, 400);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <unistd.h>
@@ -84,17 +85,24 @@ public:
 
     // Takes screenshots until one shows the expected pixel at (x, y) (the refresh comes within
     // about 32 ms; a loaded machine may take longer).
-    std::optional<support::Screenshot> screenshotShowing(int x, int y, std::uint32_t rgb)
+    // Screenshots, a pause between them, until one shows what `holds` looks for; the last one taken.
+    std::optional<support::Screenshot> screenshotWhen(const std::function<bool(const support::Screenshot&)>& holds)
     {
         const auto deadline = std::chrono::steady_clock::now() + patience;
         std::optional<support::Screenshot> shot;
         do {
             shot = support::takeScreenshot(display());
-            if (shot && x < shot->width && y < shot->height && shot->at(x, y) == rgb)
+            if (shot && holds(*shot))
                 return shot;
             std::this_thread::sleep_for(100ms);
         } while (std::chrono::steady_clock::now() < deadline);
         return shot;
+    }
+    std::optional<support::Screenshot> screenshotShowing(int x, int y, std::uint32_t rgb)
+    {
+        return screenshotWhen([&](const support::Screenshot& shot) {
+            return x < shot.width && y < shot.height && shot.at(x, y) == rgb;
+        });
     }
 
     static void expectExit(Process& probe, int status)
@@ -472,15 +480,15 @@ TEST_F(On640x480, TheErrorDialogComesUpOverTheDisplayAndAnswersKeysAndClicks)
         SCOPED_TRACE(answer.how);
         auto probe = launch({"dialog"});
         // The dialog's box shows over the black screen image.
-        const auto deadline = std::chrono::steady_clock::now() + patience;
         int lit = 0;
-        while (lit == 0 && std::chrono::steady_clock::now() < deadline) {
-            const std::optional<support::Screenshot> shot = support::takeScreenshot(display());
-            ASSERT_TRUE(shot);
+        const std::optional<support::Screenshot> shot = screenshotWhen([&](const support::Screenshot& s) {
+            lit = 0;
             for (int y = layout.box.y; y < layout.box.y + layout.box.height; ++y)
                 for (int x = layout.box.x; x < layout.box.x + layout.box.width; ++x)
-                    lit += shot->at(x, y) != 0;
-        }
+                    lit += s.at(x, y) != 0;
+            return lit != 0;
+        });
+        ASSERT_TRUE(shot);
         EXPECT_GT(lit, layout.box.width * layout.box.height / 4);
         // Keys and clicks go to the dialog, not to the game.
         if (answer.keys != nullptr) {

@@ -1,7 +1,7 @@
 // audio_analysis.cpp -- a small RIFF reader and a single-frequency DFT are all the tests need.
 #include "audio_analysis.h"
 
-#include "byte_order.h"
+#include "le_bytes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +17,7 @@ std::vector<std::int16_t> samplesOf(const char* data, std::size_t bytes)
 {
     std::vector<std::int16_t> samples(bytes / 2);
     for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = std::int16_t(platform::readLe16(data + 2 * i));
+        samples[i] = std::int16_t(support::readLe16(data + 2 * i));
     return samples;
 }
 
@@ -39,14 +39,14 @@ std::optional<WavContents> readWav(const std::string& path)
     std::size_t at = 12;
     while (at + 8 <= bytes.size()) {
         const char* chunk = bytes.data() + at;
-        const std::size_t size = platform::readLe32(chunk + 4);
+        const std::size_t size = support::readLe32(chunk + 4);
         if (size > bytes.size() - at - 8)
             return std::nullopt;
         if (std::memcmp(chunk, "fmt ", 4) == 0 && size >= 16) {
-            wav.format = int(platform::readLe16(chunk + 8));
-            wav.channels = int(platform::readLe16(chunk + 10));
-            wav.rate = int(platform::readLe32(chunk + 12));
-            wav.bitsPerSample = int(platform::readLe16(chunk + 22));
+            wav.format = int(support::readLe16(chunk + 8));
+            wav.channels = int(support::readLe16(chunk + 10));
+            wav.rate = int(support::readLe32(chunk + 12));
+            wav.bitsPerSample = int(support::readLe16(chunk + 22));
             haveFormat = true;
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             if (!haveFormat || wav.bitsPerSample != 16)

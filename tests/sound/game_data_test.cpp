@@ -21,13 +21,11 @@ std::string soundPath(const std::string& name) { return dataFolder + name + ".wa
 
 TEST(GameData, TheBuildWritesAllSeventeenFiles)
 {
-    std::vector<std::string> files{picturePath("00")};
-    for (const auto& key : keyZones) {
-        files.push_back(picturePath(key.note));
-        files.push_back(soundPath(key.note));
-    }
-    ASSERT_EQ(files.size(), 17u);
-    for (const std::string& file : files) {
+    // The nine pictures and eight sounds the game reads, by the names it reads them by.
+    const char* const files[] = {"_00.jpg", "_c1.jpg", "_d1.jpg", "_e1.jpg", "_f1.jpg", "_g1.jpg", "_a1.jpg",
+        "_b1.jpg", "_c2.jpg", "c1.wav", "d1.wav", "e1.wav", "f1.wav", "g1.wav", "a1.wav", "b1.wav", "c2.wav"};
+    for (const char* name : files) {
+        const std::string file = dataFolder + name;
         SCOPED_TRACE(file);
         EXPECT_TRUE(std::filesystem::is_regular_file(file));
         EXPECT_GT(std::filesystem::file_size(file), 1000u);
