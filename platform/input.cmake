@@ -3,6 +3,7 @@ target_sources(platform_logic PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/mouse_ring.cpp
   ${CMAKE_CURRENT_LIST_DIR}/key_queue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/key_translate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/enter_presses.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display_layout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/frame_compose.cpp
   ${CMAKE_CURRENT_LIST_DIR}/wait_time.cpp
@@ -10,8 +11,8 @@ target_sources(platform_logic PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/random_source.cpp
   ${CMAKE_CURRENT_LIST_DIR}/program_folder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/thread_bridge.cpp)
-# The key translation reads SDL's key numbers from its header; it calls nothing of SDL.
-set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/key_translate.cpp PROPERTIES
+# The key translation and the Enter presses read SDL's key numbers from its header; they call nothing of SDL.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/key_translate.cpp ${CMAKE_CURRENT_LIST_DIR}/enter_presses.cpp PROPERTIES
   INCLUDE_DIRECTORIES "${SDL_INCLUDE_DIRS}")
 
 target_sources(platform_sdl PRIVATE

@@ -36,7 +36,12 @@ Drained SdlEvents::drain(DisplaySize display)
             bridge_.requestQuit();
             break;
         case SDL_KEYDOWN:
+            enterPresses_.down(event.key.keysym.sym);
             if (onKeyDown(event))
+                ++drained.displaySwitches;
+            break;
+        case SDL_KEYUP:
+            if (enterPresses_.upWithoutPress(event.key.keysym.sym, (event.key.keysym.mod & KMOD_ALT) != 0))
                 ++drained.displaySwitches;
             break;
         case SDL_VIDEOEXPOSE:

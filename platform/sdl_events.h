@@ -3,6 +3,7 @@
 #pragma once
 
 #include "display_layout.h"
+#include "enter_presses.h"
 #include "error_dialog_view.h"
 #include "thread_bridge.h"
 
@@ -33,6 +34,7 @@ private:
 
     ThreadBridge& bridge_;
     DialogButton highlighted_ = DialogButton::none;
+    EnterPresses enterPresses_;
 };
 
 } // namespace platform
