@@ -5,7 +5,9 @@ namespace platform {
 
 void DialogMouse::onChange(const MouseChange& change, const DialogLayout& layout)
 {
-    real_ = recordAfter(real_ ? *real_ : bridge_.mouse().newest(), change);
+    const MouseRing& ring = bridge_.mouse();
+    real_ = recordAfter(real_ ? *real_ : ring.newest(), change);
+    resetsAtChange_ = ring.resets();
     if (change.kind == MouseChange::Kind::moved || change.buttons != leftButtonBit)
         return;
     const DialogButton under = dialogButtonAt(layout, change.x, change.y);
@@ -23,8 +25,16 @@ void DialogMouse::onChange(const MouseChange& change, const DialogLayout& layout
 
 void DialogMouse::answer(DialogAnswer answer)
 {
-    if (real_)
-        bridge_.mouse().appendIfButtonsDiffer(*real_);
+    MouseRing& ring = bridge_.mouse();
+    if (real_) {
+        MouseRecord real = *real_;
+        if (ring.resets() != resetsAtChange_) {
+            const MouseRecord reset = ring.newest();
+            real.x = reset.x;
+            real.y = reset.y;
+        }
+        ring.appendIfButtonsDiffer(real);
+    }
     real_.reset();
     highlighted_ = DialogButton::none;
     bridge_.answerDialog(answer);

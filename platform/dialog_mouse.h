@@ -32,6 +32,9 @@ private:
     ThreadBridge& bridge_;
     // The mouse as the ring would have recorded it, from the dialog's first change on.
     std::optional<MouseRecord> real_;
+    // The ring's resets as of the newest change: a display-mode change after it moved the pointer's
+    // place on the display, and the ring's reset record holds the place as it is now.
+    std::uint64_t resetsAtChange_ = 0;
     DialogButton highlighted_ = DialogButton::none;
 };
 

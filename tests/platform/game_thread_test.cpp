@@ -488,23 +488,27 @@ TEST(DialogMouse, WhenTheDialogClosesTheRingShowsTheRealButtonsAndNoneOfTheDialo
         const char* rule;
         std::vector<MouseChange> before; // in the ring before the dialog, taken by the game
         std::vector<MouseChange> during; // while the dialog is up
+        std::optional<Point> modeChange; // then a new display mode, the pointer found there
         std::optional<DialogAnswer> key; // a key that answers after them
         bool goesOn;                     // Yes: the routine returns; No: the program ends
         std::vector<MouseRecord> found;  // what the game finds in the ring after the dialog
     } cases[] = {
         {"a release while the dialog is up, then a click on Yes", {pressed(244, 400)},
-            {released(250, 300), pressed(yesAt.x, yesAt.y), released(yesAt.x, yesAt.y)}, std::nullopt, true,
+            {released(250, 300), pressed(yesAt.x, yesAt.y), released(yesAt.x, yesAt.y)}, std::nullopt, std::nullopt, true,
             {{std::int16_t(yesAt.x), std::int16_t(yesAt.y), 0}}},
         {"a click on No with the buttons as the ring has them", {},
-            {moved(10, 10, 0), pressed(noAt.x, noAt.y), released(noAt.x, noAt.y)}, std::nullopt, false, {}},
-        {"the button held on the dialog as a key answers", {}, {pressed(200, 200)}, DialogAnswer::goOn, true,
-            {{200, 200, leftButtonBit}}},
+            {moved(10, 10, 0), pressed(noAt.x, noAt.y), released(noAt.x, noAt.y)}, std::nullopt, std::nullopt, false, {}},
+        {"the button held on the dialog as a key answers", {}, {pressed(200, 200)}, std::nullopt, DialogAnswer::goOn,
+            true, {{200, 200, leftButtonBit}}},
+        {"the button held through a new display mode, where the pointer now stands", {}, {pressed(200, 200)},
+            Point{280, 260}, DialogAnswer::goOn, true, {{280, 260, leftButtonBit}}},
         {"a press on Yes let go on No answers nothing", {},
-            {pressed(yesAt.x, yesAt.y), released(noAt.x, noAt.y)}, DialogAnswer::goOn, true, {}},
-        {"a key answer with the mouse untouched", {pressed(244, 400)}, {}, DialogAnswer::goOn, true, {}},
+            {pressed(yesAt.x, yesAt.y), released(noAt.x, noAt.y)}, std::nullopt, DialogAnswer::goOn, true, {}},
+        {"a key answer with the mouse untouched", {pressed(244, 400)}, {}, std::nullopt, DialogAnswer::goOn, true,
+            {}},
         {"the right button held through the click on Yes", {},
             {pressed(300, 300, rightButtonBit), pressed(yesAt.x, yesAt.y), released(yesAt.x, yesAt.y)}, std::nullopt,
-            true, {{std::int16_t(yesAt.x), std::int16_t(yesAt.y), rightButtonBit}}},
+            std::nullopt, true, {{std::int16_t(yesAt.x), std::int16_t(yesAt.y), rightButtonBit}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.rule);
@@ -521,6 +525,8 @@ TEST(DialogMouse, WhenTheDialogClosesTheRingShowsTheRealButtonsAndNoneOfTheDialo
         ASSERT_TRUE(session.waitForDialog());
         for (const MouseChange& change : c.during)
             mainThreadSees(bridge, dialogMouse, change);
+        if (c.modeChange)
+            bridge.mouse().reset(std::int16_t(c.modeChange->x), std::int16_t(c.modeChange->y));
         if (c.key)
             dialogMouse.answer(*c.key); // as Y, Enter, N or Esc do
         const std::optional<Closing> closing = session.waitForClosing();
