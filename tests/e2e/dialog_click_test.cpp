@@ -39,8 +39,13 @@ TEST(DialogClick, theReleaseMadeWhileTheDialogIsUpEndsTheClicksReleaseWaitSoAfte
                   },
                   40s),
         "");
-    session.watch().skipToNow();
-    ASSERT_TRUE(session.watch().waitFor("00", 10s)) << session.story();
+    // The keyboard comes after the announcement: from then on the player's turn reads the mouse.
+    ASSERT_EQ(session.waitForScreen(
+                  [&](const Frame& frame) {
+                      return session.looks().shown(frame, session.origin()) == "00" ? "" : "no keyboard yet";
+                  },
+                  10s),
+        "");
 
     // The left button goes down on the E and the dialog comes up; it is let go while the dialog
     // is up, and Yes is clicked.
