@@ -583,22 +583,41 @@ TEST(DialogMouse, AClickThatRaisesTheDialogIsReleasedMeanwhileAndTheNextClickPla
     EXPECT_EQ(played, (std::vector<std::string>{"E1", "G1"}));
 }
 
-TEST(Mouse, TheReleaseThatComesWithAModeChangeEndsTheReleaseWait)
+TEST(Mouse, AModeChangeEndsTheReleaseWaitOnlyWhenItsRecordShowsTheButtonUp)
 {
-    GameSession session;
-    ThreadBridge& bridge = session.bridge();
-    std::atomic<bool> returned{false};
-    bridge.mouse().appendPressed(onE.x, onE.y, leftButtonBit);
-    session.start([&](Platform& machine) {
-        game::waitForRelease(machine); // takes the press and waits with the button held
-        returned = true;
-    });
-    ASSERT_TRUE(eventually([&] { return !bridge.mouse().hasWaiting(); }));
-    // One input pass: the release, then Alt+Enter's new mode drops it but keeps its buttons.
-    bridge.mouse().appendReleased(onE.x, onE.y, leftButtonBit);
-    bridge.mouse().reset(onE.x + 80, onE.y + 60);
-    bridge.wake();
-    ASSERT_TRUE(eventually([&] { return returned.load(); }));
+    struct Case {
+        const char* rule;
+        bool releasedInThePass; // the release comes in the same input pass as the new mode
+    } cases[] = {
+        {"released in the pass of the mode change: the wait ends", true},
+        {"still held through the mode change: the wait goes on until the release", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        GameSession session;
+        ThreadBridge& bridge = session.bridge();
+        std::atomic<bool> returned{false};
+        bridge.mouse().appendPressed(onE.x, onE.y, leftButtonBit);
+        session.start([&](Platform& machine) {
+            game::waitForRelease(machine); // takes the press and waits with the button held
+            returned = true;
+        });
+        ASSERT_TRUE(session.waitUntilAsleep());
+        const std::uint64_t asleep = bridge.gameThreadSleeps();
+        // One input pass: the release if it came, then Alt+Enter's new mode drops it but keeps its buttons.
+        if (c.releasedInThePass)
+            bridge.mouse().appendReleased(onE.x, onE.y, leftButtonBit);
+        bridge.mouse().reset(onE.x + 80, onE.y + 60);
+        bridge.wake();
+        if (!c.releasedInThePass) {
+            // It wakes for the new record, finds the button held and sleeps again.
+            ASSERT_TRUE(session.waitUntilAsleep(asleep));
+            EXPECT_FALSE(returned);
+            bridge.mouse().appendReleased(onE.x + 80, onE.y + 60, leftButtonBit);
+            bridge.wake();
+        }
+        ASSERT_TRUE(eventually([&] { return returned.load(); }));
+    }
 }
 
 TEST(Mouse, AModeChangeAfterTheGamesLastLookEndsItsNextWaitAtOnce)
