@@ -3,12 +3,22 @@
 
 namespace platform {
 
+MouseRecord recordAfter(const MouseRecord& newest, const MouseChange& change)
+{
+    switch (change.kind) {
+    case MouseChange::Kind::moved: return {change.x, change.y, change.buttons};
+    case MouseChange::Kind::pressed: return {change.x, change.y, newest.buttons | change.buttons};
+    case MouseChange::Kind::released: return {change.x, change.y, newest.buttons & ~change.buttons};
+    }
+    return newest;
+}
+
 MouseRing::MouseRing(MouseRecord initial) : slots_(capacity)
 {
     slots_[0] = initial;
 }
 
-void MouseRing::append(MouseRecord record)
+void MouseRing::push(MouseRecord record)
 {
     const std::uint16_t slot = std::uint16_t(newest_ + 1);
     // A full ring loses its current record: the oldest waiting one becomes current untaken.
@@ -18,22 +28,34 @@ void MouseRing::append(MouseRecord record)
     newest_ = slot;
 }
 
-void MouseRing::appendMoved(std::int16_t x, std::int16_t y, std::uint32_t buttons)
+void MouseRing::append(const MouseChange& change)
 {
     std::lock_guard<std::mutex> hold(lock_);
-    append({x, y, buttons});
+    const MouseRecord record = recordAfter(slots_[newest_], change);
+    if (change.kind != MouseChange::Kind::moved) {
+        push(record);
+        movedRun_ = 0;
+        return;
+    }
+    const bool sameButtons = movedRun_ > 0 && slots_[newest_].buttons == record.buttons;
+    // Only waiting records fold, and never the first of a run: the game may read its position as a
+    // press, where every later position of the run is one it would skip on its way to the release.
+    const std::uint16_t waiting = std::uint16_t(newest_ - current_);
+    if (sameButtons && movedRun_ >= 2 && waiting >= 2) {
+        slots_[newest_] = record;
+        return;
+    }
+    push(record);
+    movedRun_ = sameButtons ? movedRun_ + 1 : 1;
 }
 
-void MouseRing::appendPressed(std::int16_t x, std::int16_t y, std::uint32_t buttonBit)
+void MouseRing::appendIfButtonsDiffer(MouseRecord real)
 {
     std::lock_guard<std::mutex> hold(lock_);
-    append({x, y, slots_[newest_].buttons | buttonBit});
-}
-
-void MouseRing::appendReleased(std::int16_t x, std::int16_t y, std::uint32_t buttonBit)
-{
-    std::lock_guard<std::mutex> hold(lock_);
-    append({x, y, slots_[newest_].buttons & ~buttonBit});
+    if (slots_[newest_].buttons == real.buttons)
+        return;
+    push(real);
+    movedRun_ = 0;
 }
 
 void MouseRing::reset(std::int16_t x, std::int16_t y)
@@ -42,6 +64,7 @@ void MouseRing::reset(std::int16_t x, std::int16_t y)
     const MouseRecord record{x, y, slots_[newest_].buttons};
     current_ = newest_;
     slots_[current_] = record;
+    movedRun_ = 0;
     ++resets_;
 }
 

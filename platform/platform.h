@@ -90,10 +90,10 @@ public:
     virtual std::int32_t mouseButton(std::int32_t button) = 0;
 
     // --- idling without burning the processor; each behaves exactly like polling that found nothing ---
-    // Blocks until a mouse record is waiting (or the window closes).
+    // Blocks until a mouse record is waiting, or a display-mode change has made a new current mouse
+    // record since the game last read the mouse (or the window closes).
     virtual void waitForMouseRecord() = 0;
-    // Blocks until a mouse record or a key is waiting, or a display-mode change has made a new
-    // current mouse record (or the window closes).
+    // Blocks as waitForMouseRecord does, or until a key is waiting.
     virtual void waitForMouseRecordOrKey() = 0;
 
     // --- sound ---

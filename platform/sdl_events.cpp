@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <optional>
+
 namespace platform {
 
 namespace {
@@ -20,6 +22,19 @@ constexpr std::uint32_t heldButtonsMask = leftButtonBit | middleButtonBit | righ
 bool isEnter(int key)
 {
     return key == SDLK_RETURN || key == SDLK_KP_ENTER;
+}
+
+// A motion or button event as the mouse's change; none for the wheel, which holds no button.
+std::optional<MouseChange> mouseChange(const SDL_Event& event)
+{
+    if (event.type == SDL_MOUSEMOTION)
+        return MouseChange{MouseChange::Kind::moved, std::int16_t(event.motion.x), std::int16_t(event.motion.y),
+            event.motion.state & heldButtonsMask};
+    const std::uint32_t bit = buttonBit(event.button.button);
+    if (bit == 0)
+        return std::nullopt;
+    const auto kind = event.type == SDL_MOUSEBUTTONDOWN ? MouseChange::Kind::pressed : MouseChange::Kind::released;
+    return MouseChange{kind, std::int16_t(event.button.x), std::int16_t(event.button.y), bit};
 }
 
 } // namespace
@@ -98,44 +113,21 @@ bool SdlEvents::onKeyDown(const SDL_Event& event)
 void SdlEvents::onDialogKey(int key)
 {
     if (key == SDLK_y || isEnter(key))
-        bridge_.answerDialog(DialogAnswer::goOn);
+        dialogMouse_.answer(DialogAnswer::goOn);
     else if (key == SDLK_n || key == SDLK_ESCAPE)
-        bridge_.answerDialog(DialogAnswer::endProgram);
+        dialogMouse_.answer(DialogAnswer::endProgram);
 }
 
 void SdlEvents::onDialogMouse(const SDL_Event& event, DisplaySize display)
 {
-    if (event.type == SDL_MOUSEMOTION || event.button.button != SDL_BUTTON_LEFT)
-        return;
-    const DialogButton under = dialogButtonAt(layoutErrorDialog(display.width, display.height), event.button.x, event.button.y);
-    if (event.type == SDL_MOUSEBUTTONDOWN) {
-        highlighted_ = under;
-        return;
-    }
-    // A click counts where the button went down and came up on the same dialog button.
-    const DialogButton pressed = highlighted_;
-    highlighted_ = DialogButton::none;
-    if (under == DialogButton::none || under != pressed)
-        return;
-    bridge_.answerDialog(under == DialogButton::yes ? DialogAnswer::goOn : DialogAnswer::endProgram);
+    if (const std::optional<MouseChange> change = mouseChange(event))
+        dialogMouse_.onChange(*change, layoutErrorDialog(display.width, display.height));
 }
 
 void SdlEvents::onMouse(const SDL_Event& event)
 {
-    MouseRing& mouse = bridge_.mouse();
-    if (event.type == SDL_MOUSEMOTION) {
-        mouse.appendMoved(std::int16_t(event.motion.x), std::int16_t(event.motion.y), event.motion.state & heldButtonsMask);
-        return;
-    }
-    const std::uint32_t bit = buttonBit(event.button.button);
-    if (bit == 0)
-        return;
-    const auto x = std::int16_t(event.button.x);
-    const auto y = std::int16_t(event.button.y);
-    if (event.type == SDL_MOUSEBUTTONDOWN)
-        mouse.appendPressed(x, y, bit);
-    else
-        mouse.appendReleased(x, y, bit);
+    if (const std::optional<MouseChange> change = mouseChange(event))
+        bridge_.mouse().append(*change);
 }
 
 } // namespace platform

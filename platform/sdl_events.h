@@ -2,6 +2,7 @@
 // platform's own keys, and the error dialog's answers.
 #pragma once
 
+#include "dialog_mouse.h"
 #include "display_layout.h"
 #include "enter_presses.h"
 #include "error_dialog_view.h"
@@ -19,12 +20,12 @@ struct Drained {
 
 class SdlEvents {
 public:
-    explicit SdlEvents(ThreadBridge& bridge) : bridge_(bridge) {}
+    explicit SdlEvents(ThreadBridge& bridge) : bridge_(bridge), dialogMouse_(bridge) {}
 
     // Takes every waiting event; the display's size places the error dialog's buttons.
     Drained drain(DisplaySize display);
     // The dialog button the player holds the left button on, for painting it pressed.
-    DialogButton highlighted() const { return highlighted_; }
+    DialogButton highlighted() const { return dialogMouse_.highlighted(); }
 
 private:
     bool onKeyDown(const SDL_Event& event);
@@ -33,7 +34,7 @@ private:
     void onMouse(const SDL_Event& event);
 
     ThreadBridge& bridge_;
-    DialogButton highlighted_ = DialogButton::none;
+    DialogMouse dialogMouse_;
     EnterPresses enterPresses_;
 };
 

@@ -225,22 +225,30 @@ void SdlPlatform::waitForKeyPress()
     bridge_.waitUntil([&] { return keys.pressSignalled(); });
 }
 
+MouseRing& SdlPlatform::readMouse()
+{
+    // Noted before the read: a reset that comes after it is one the game has not seen.
+    MouseRing& mouse = bridge_.mouse();
+    seenResets_ = mouse.resets();
+    return mouse;
+}
+
 std::int32_t SdlPlatform::takeMouseRecord()
 {
     Step step(*this);
-    return bridge_.mouse().take() ? yes : no;
+    return readMouse().take() ? yes : no;
 }
 
 double SdlPlatform::mouseX()
 {
     Step step(*this);
-    return imageCoordinate(bridge_.mouse().current().x, bridge_.origin().x, screenWidth);
+    return imageCoordinate(readMouse().current().x, bridge_.origin().x, screenWidth);
 }
 
 double SdlPlatform::mouseY()
 {
     Step step(*this);
-    return imageCoordinate(bridge_.mouse().current().y, bridge_.origin().y, screenHeight);
+    return imageCoordinate(readMouse().current().y, bridge_.origin().y, screenHeight);
 }
 
 std::int32_t SdlPlatform::mouseButton(std::int32_t button)
@@ -251,25 +259,28 @@ std::int32_t SdlPlatform::mouseButton(std::int32_t button)
         return no;
     }
     const std::uint32_t bit = 1u << (button - 1);
-    return (bridge_.mouse().current().buttons & bit) != 0 ? yes : no;
+    return (readMouse().current().buttons & bit) != 0 ? yes : no;
+}
+
+bool SdlPlatform::mouseChangedUnseen()
+{
+    // A display-mode change makes a new current record without a take: a polling game would read
+    // its buttons at once (a press held through the change, or the release that came with it).
+    MouseRing& mouse = bridge_.mouse();
+    return mouse.hasWaiting() || mouse.resets() != seenResets_;
 }
 
 void SdlPlatform::waitForMouseRecord()
 {
     Step step(*this);
-    MouseRing& mouse = bridge_.mouse();
-    bridge_.waitUntil([&] { return mouse.hasWaiting(); });
+    bridge_.waitUntil([&] { return mouseChangedUnseen(); });
 }
 
 void SdlPlatform::waitForMouseRecordOrKey()
 {
     Step step(*this);
-    MouseRing& mouse = bridge_.mouse();
     KeyQueue& keys = bridge_.keys();
-    // A display-mode change makes a new current record, which may show the left button held:
-    // a polling game would see that press at once, so it ends the wait as new input does.
-    const std::uint64_t resetsBefore = mouse.resets();
-    bridge_.waitUntil([&] { return mouse.hasWaiting() || keys.hasWaiting() || mouse.resets() != resetsBefore; });
+    bridge_.waitUntil([&] { return mouseChangedUnseen() || keys.hasWaiting(); });
 }
 
 void SdlPlatform::playSoundFile(const std::string& path)

@@ -59,6 +59,11 @@ private:
     [[noreturn]] void endWith(int status);
     void fail(int errorNumber) { errors_.record(errorNumber); }
     void reportPendingError();
+    // The mouse ring, for a read by the game: notes the resets the game has seen by then.
+    MouseRing& readMouse();
+    // True when a wait for a mouse record is over: a record waits, or the ring was reset since
+    // the game's last read of it.
+    bool mouseChangedUnseen();
     // Runs f on the screen image that is shown, under the screen lock; 258 when none is.
     template <typename F>
     void onScreen(F&& f);
@@ -66,6 +71,7 @@ private:
     ThreadBridge& bridge_;
     ErrorSlot errors_;
     int steps_ = 0; // platform calls made so far: the error dialog names the failing one by its number
+    std::uint64_t seenResets_ = 0; // the mouse ring's resets as of the game's last read of it
     RandomSource random_;
     SoundPlayer sound_;
 };

@@ -101,6 +101,10 @@ DialogAnswer ThreadBridge::askDialog(const ErrorDialogText& text)
 std::optional<ErrorDialogText> ThreadBridge::dialog() const
 {
     std::lock_guard<std::mutex> hold(lock_);
+    // Once answered the dialog is gone for the main thread, even before the game thread wakes:
+    // the next click is the game's again.
+    if (answer_)
+        return std::nullopt;
     return dialog_;
 }
 
@@ -108,7 +112,7 @@ void ThreadBridge::answerDialog(DialogAnswer answer)
 {
     {
         std::lock_guard<std::mutex> hold(lock_);
-        if (!dialog_)
+        if (!dialog_ || answer_)
             return;
         answer_ = answer;
     }

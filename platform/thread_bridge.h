@@ -94,9 +94,9 @@ public:
 
     // Game thread: shows the error dialog and blocks until it is answered; a quit request ends the program.
     DialogAnswer askDialog(const ErrorDialogText& text);
-    // Main thread: the dialog to paint and answer, if one is up.
+    // Main thread: the dialog to paint and answer, if one is up and not yet answered.
     std::optional<ErrorDialogText> dialog() const;
-    // Main thread: the player's answer to the dialog that is up.
+    // Main thread: the player's answer to the dialog that is up; the first answer stands.
     void answerDialog(DialogAnswer answer);
 
     // Game thread: asks for full screen and blocks, looking every 32 ms, until the main thread has acted.

@@ -1,12 +1,16 @@
 // game_thread_test.cpp -- the game thread's side of the SDL platform, with this test as the main thread.
 #include "sdl_platform.h"
 
+#include "dialog_mouse.h"
+#include "input.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -431,6 +435,227 @@ TEST(Screen, EveryDrawingStepWakesTheRefreshAndMovesTheChangeCount)
         EXPECT_LT(std::chrono::steady_clock::now() - start, patience) << "the drawing did not wake the refresh";
         ASSERT_TRUE(eventually([&] { return done.load() == i + 1; }));
         EXPECT_GT(changes(), before);
+    }
+}
+
+// --- the mouse kept true through the error dialog and display-mode changes ---
+
+// The main thread's side of one mouse change: the dialog takes it while one is up, else the ring.
+void mainThreadSees(ThreadBridge& bridge, DialogMouse& dialogMouse, const MouseChange& change)
+{
+    if (bridge.dialog())
+        dialogMouse.onChange(change, layoutErrorDialog(screenWidth, screenHeight));
+    else
+        bridge.mouse().append(change);
+    bridge.wake();
+}
+
+MouseChange moved(int x, int y, std::uint32_t buttons)
+{
+    return {MouseChange::Kind::moved, std::int16_t(x), std::int16_t(y), buttons};
+}
+MouseChange pressed(int x, int y, std::uint32_t bit = leftButtonBit)
+{
+    return {MouseChange::Kind::pressed, std::int16_t(x), std::int16_t(y), bit};
+}
+MouseChange released(int x, int y, std::uint32_t bit = leftButtonBit)
+{
+    return {MouseChange::Kind::released, std::int16_t(x), std::int16_t(y), bit};
+}
+
+std::vector<MouseRecord> takeAll(MouseRing& ring)
+{
+    std::vector<MouseRecord> taken;
+    while (ring.take())
+        taken.push_back(ring.current());
+    return taken;
+}
+
+struct Point {
+    int x, y;
+};
+Point middleOf(const Rect& r)
+{
+    return {r.x + r.width / 2, r.y + r.height / 2};
+}
+
+TEST(DialogMouse, WhenTheDialogClosesTheRingShowsTheRealButtonsAndNoneOfTheDialogsClicks)
+{
+    const DialogLayout layout = layoutErrorDialog(screenWidth, screenHeight);
+    const Point yesAt = middleOf(layout.yesButton);
+    const Point noAt = middleOf(layout.noButton);
+    struct Case {
+        const char* rule;
+        std::vector<MouseChange> before; // in the ring before the dialog, taken by the game
+        std::vector<MouseChange> during; // while the dialog is up
+        std::optional<Point> modeChange; // then a new display mode, the pointer found there
+        std::optional<DialogAnswer> key; // a key that answers after them
+        bool goesOn;                     // Yes: the routine returns; No: the program ends
+        std::vector<MouseRecord> found;  // what the game finds in the ring after the dialog
+    } cases[] = {
+        {"a release while the dialog is up, then a click on Yes", {pressed(244, 400)},
+            {released(250, 300), pressed(yesAt.x, yesAt.y), released(yesAt.x, yesAt.y)}, std::nullopt, std::nullopt, true,
+            {{std::int16_t(yesAt.x), std::int16_t(yesAt.y), 0}}},
+        {"a click on No with the buttons as the ring has them", {},
+            {moved(10, 10, 0), pressed(noAt.x, noAt.y), released(noAt.x, noAt.y)}, std::nullopt, std::nullopt, false, {}},
+        {"the button held on the dialog as a key answers", {}, {pressed(200, 200)}, std::nullopt, DialogAnswer::goOn,
+            true, {{200, 200, leftButtonBit}}},
+        {"the button held through a new display mode, where the pointer now stands", {}, {pressed(200, 200)},
+            Point{280, 260}, DialogAnswer::goOn, true, {{280, 260, leftButtonBit}}},
+        {"a press on Yes let go on No answers nothing", {},
+            {pressed(yesAt.x, yesAt.y), released(noAt.x, noAt.y)}, std::nullopt, DialogAnswer::goOn, true, {}},
+        {"a key answer with the mouse untouched", {pressed(244, 400)}, {}, std::nullopt, DialogAnswer::goOn, true,
+            {}},
+        {"the right button held through the click on Yes", {},
+            {pressed(300, 300, rightButtonBit), pressed(yesAt.x, yesAt.y), released(yesAt.x, yesAt.y)}, std::nullopt,
+            std::nullopt, true, {{std::int16_t(yesAt.x), std::int16_t(yesAt.y), rightButtonBit}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        GameSession session;
+        ThreadBridge& bridge = session.bridge();
+        DialogMouse dialogMouse(bridge);
+        for (const MouseChange& change : c.before)
+            bridge.mouse().append(change);
+        session.start([](Platform& machine) {
+            while (machine.takeMouseRecord() == yes) {
+            }
+            machine.drawPicture(invalidHandle);
+        });
+        ASSERT_TRUE(session.waitForDialog());
+        for (const MouseChange& change : c.during)
+            mainThreadSees(bridge, dialogMouse, change);
+        if (c.modeChange)
+            bridge.mouse().reset(std::int16_t(c.modeChange->x), std::int16_t(c.modeChange->y));
+        if (c.key)
+            dialogMouse.answer(*c.key); // as Y, Enter, N or Esc do
+        const std::optional<Closing> closing = session.waitForClosing();
+        ASSERT_TRUE(closing);
+        EXPECT_EQ(closing->routineFinished, c.goesOn);
+        EXPECT_EQ(takeAll(bridge.mouse()), c.found);
+    }
+}
+
+// Screen-image pixels inside two keys; in a window they are window pixels too.
+constexpr Point onE{244, 400};
+constexpr Point onG{356, 400};
+constexpr Point offTheKeys{10, 10};
+
+TEST(DialogMouse, AClickThatRaisesTheDialogIsReleasedMeanwhileAndTheNextClickPlaysItsNote)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1); // the notes' sounds go nowhere
+    std::vector<std::string> played;
+    GameSession session;
+    ThreadBridge& bridge = session.bridge();
+    DialogMouse dialogMouse(bridge);
+    session.start([&](Platform& machine) {
+        game::GameState state;
+        state.screenImage = machine.createScreenImage(screenWidth, screenHeight, screenDepth);
+        machine.showScreenImage(state.screenImage);
+        state.basePicture = machine.createScreenImage(screenWidth, screenHeight, screenDepth);
+        // Every key's picture but E's: pressing E raises the dialog (error 258).
+        for (int i = 0; i < game::keyCount; ++i)
+            state.keyPictures[i] = std::string(game::keys[i].code) == "E1"
+                ? invalidHandle
+                : machine.createScreenImage(screenWidth, screenHeight, screenDepth);
+        state.freePlay = 1; // each turn of free play ends after one note
+        state.roundEnd = 1;
+        for (int turn = 0; turn < 2; ++turn) {
+            game::playerInput(machine, state);
+            played.push_back(state.played);
+        }
+    });
+    // A movement goes ahead of each press, so no release wait before a turn can take the press.
+    mainThreadSees(bridge, dialogMouse, moved(offTheKeys.x, offTheKeys.y, 0));
+    mainThreadSees(bridge, dialogMouse, pressed(onE.x, onE.y));
+    ASSERT_TRUE(session.waitForDialog());
+    const Point yesAt = middleOf(layoutErrorDialog(screenWidth, screenHeight).yesButton);
+    mainThreadSees(bridge, dialogMouse, released(onE.x, onE.y));
+    mainThreadSees(bridge, dialogMouse, pressed(yesAt.x, yesAt.y));
+    mainThreadSees(bridge, dialogMouse, released(yesAt.x, yesAt.y));
+    // At once, before the game thread may have woken: the dialog is closed and the click is the game's.
+    mainThreadSees(bridge, dialogMouse, moved(offTheKeys.x, offTheKeys.y, 0));
+    mainThreadSees(bridge, dialogMouse, pressed(onG.x, onG.y));
+    mainThreadSees(bridge, dialogMouse, released(onG.x, onG.y));
+    const std::optional<Closing> closing = session.waitForClosing();
+    ASSERT_TRUE(closing);
+    EXPECT_TRUE(closing->routineFinished);
+    EXPECT_EQ(played, (std::vector<std::string>{"E1", "G1"}));
+}
+
+TEST(Mouse, AModeChangeEndsTheReleaseWaitOnlyWhenItsRecordShowsTheButtonUp)
+{
+    struct Case {
+        const char* rule;
+        bool releasedInThePass; // the release comes in the same input pass as the new mode
+    } cases[] = {
+        {"released in the pass of the mode change: the wait ends", true},
+        {"still held through the mode change: the wait goes on until the release", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        GameSession session;
+        ThreadBridge& bridge = session.bridge();
+        std::atomic<bool> returned{false};
+        bridge.mouse().appendPressed(onE.x, onE.y, leftButtonBit);
+        session.start([&](Platform& machine) {
+            game::waitForRelease(machine); // takes the press and waits with the button held
+            returned = true;
+        });
+        ASSERT_TRUE(session.waitUntilAsleep());
+        const std::uint64_t asleep = bridge.gameThreadSleeps();
+        // One input pass: the release if it came, then Alt+Enter's new mode drops it but keeps its buttons.
+        if (c.releasedInThePass)
+            bridge.mouse().appendReleased(onE.x, onE.y, leftButtonBit);
+        bridge.mouse().reset(onE.x + 80, onE.y + 60);
+        bridge.wake();
+        if (!c.releasedInThePass) {
+            // It wakes for the new record, finds the button held and sleeps again.
+            ASSERT_TRUE(session.waitUntilAsleep(asleep));
+            EXPECT_FALSE(returned);
+            bridge.mouse().appendReleased(onE.x + 80, onE.y + 60, leftButtonBit);
+            bridge.wake();
+        }
+        ASSERT_TRUE(eventually([&] { return returned.load(); }));
+    }
+}
+
+TEST(Mouse, AModeChangeAfterTheGamesLastLookEndsItsNextWaitAtOnce)
+{
+    struct Case {
+        const char* wait;
+        void (Platform::*call)();
+    } cases[] = {
+        {"waitForMouseRecord", &Platform::waitForMouseRecord},
+        {"waitForMouseRecordOrKey", &Platform::waitForMouseRecordOrKey},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wait);
+        GameSession session;
+        ThreadBridge& bridge = session.bridge();
+        std::promise<void> changed;
+        std::future<void> changeMade = changed.get_future();
+        std::atomic<bool> looked{false};
+        std::atomic<std::int32_t> leftAfter{yes};
+        bridge.mouse().appendPressed(onE.x, onE.y, leftButtonBit);
+        session.start([&](Platform& machine) {
+            machine.takeMouseRecord();
+            machine.mouseButton(1); // held: the game goes to wait for the release
+            looked = true;
+            changeMade.wait();
+            (machine.*c.call)();
+            leftAfter = machine.mouseButton(1);
+        });
+        ASSERT_TRUE(eventually([&] { return looked.load(); }));
+        // Between the game's look and its wait: the release and a new mode in one pass.
+        bridge.mouse().appendReleased(onE.x, onE.y, leftButtonBit);
+        bridge.mouse().reset(onE.x, onE.y);
+        bridge.wake();
+        changed.set_value();
+        const std::optional<Closing> closing = session.waitForClosing();
+        ASSERT_TRUE(closing);
+        EXPECT_TRUE(closing->routineFinished);
+        EXPECT_EQ(leftAfter, no);
     }
 }
 
