@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
 #include <thread>
 
 namespace e2e {
@@ -22,19 +20,6 @@ std::string borderMismatch(const Frame& frame, Point origin)
     return {};
 }
 
-// The smallest rectangle that holds every pixel of the frame that is not black: left, top, width, height.
-std::array<int, 4> litArea(const Frame& frame)
-{
-    int left = frame.width, top = frame.height, right = -1, bottom = -1;
-    for (int y = 0; y < frame.height; ++y)
-        for (int x = 0; x < frame.width; ++x)
-            if (frame.at(x, y) != 0) {
-                left = std::min(left, x), right = std::max(right, x);
-                top = std::min(top, y), bottom = std::max(bottom, y);
-            }
-    return {left, top, right - left + 1, bottom - top + 1};
-}
-
 TEST(FullScreen, onA800By600MonitorTheImageIsCentredClicksHitTheirKeysAndAltEnterGoesBackToTheWindow)
 {
     SessionOptions monitor;
@@ -44,8 +29,10 @@ TEST(FullScreen, onA800By600MonitorTheImageIsCentredClicksHitTheirKeysAndAltEnte
     ASSERT_EQ(session.trouble(), "");
     EXPECT_EQ(session.waitForClearedScreen({{12, 30, "Generating song..."}}), "");
     ASSERT_TRUE(session.waitForFirstNote().has_value()) << "the keyboard did not show in the middle of the screen";
-    // The keyboard picture has no black pixel at its edges: what is not black on the display is the image.
-    EXPECT_EQ(litArea(session.screen()), (std::array<int, 4>{(800 - 640) / 2, (600 - 480) / 2, 640, 480}));
+    // Found on the display by the keyboard's own look, the image stands unscaled in the middle.
+    const std::optional<ImagePlace> place = session.findKeyboard(0s);
+    ASSERT_TRUE(place.has_value()) << "the keyboard is nowhere on the display";
+    EXPECT_TRUE(*place == ImagePlace(Point{(800 - 640) / 2, (600 - 480) / 2})) << describePlace(*place);
     EXPECT_EQ(borderMismatch(session.screen(), session.origin()), "");
     EXPECT_EQ(session.waitForText(1, 68, "H = Help", 1s), "");
 
