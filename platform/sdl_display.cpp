@@ -2,6 +2,7 @@
 #include "sdl_display.h"
 
 #include "platform.h"
+#include "sdl_raw_pointer.h"
 #include "sdl_window_identity.h"
 
 #include <SDL.h>
@@ -14,6 +15,14 @@ namespace platform {
 namespace {
 
 constexpr char windowTitle[] = "Untitled";
+
+// The game never asks to hold the pointer. An SDL 1.2 over SDL 2 takes hold of it with full screen
+// and keeps holding it in the window after: the window manager's buttons on the frame then get no
+// clicks. So each display mode lets go of it; the classic library has nothing to let go of then.
+void releasePointer()
+{
+    SDL_WM_GrabInput(SDL_GRAB_OFF);
+}
 
 std::vector<DisplaySize> listedFullScreenModes()
 {
@@ -72,6 +81,7 @@ bool SdlDisplay::setMode(DisplaySize size, bool fullScreen)
     SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
     SDL_Flip(surface_);
     SDL_ShowCursor(pointerShown_ ? SDL_ENABLE : SDL_DISABLE);
+    releasePointer();
     return true;
 }
 
@@ -80,7 +90,10 @@ bool SdlDisplay::openWindow()
     SDL_WM_SetCaption(windowTitle, windowTitle);
     SDL_ShowCursor(SDL_DISABLE);
     showGameIcon();
-    return setMode({screenWidth, screenHeight}, false);
+    if (!setMode({screenWidth, screenHeight}, false))
+        return false;
+    declineRawPointerEvents();
+    return true;
 }
 
 bool SdlDisplay::enterFullScreen()

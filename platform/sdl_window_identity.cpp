@@ -1,6 +1,7 @@
 // sdl_window_identity.cpp -- the window's class and icon, on both SDL 1.2s.
 #include "sdl_window_identity.h"
 
+#include "sdl_x11_access.h"
 #include "window_icon.h"
 
 #include <SDL.h>
@@ -28,22 +29,16 @@ constexpr int iconPixelCount = windowIconSide * windowIconSide;
 // a top-level window that is already there before the first mode is given the property here.
 void writeNetWmIcon()
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWMInfo(&info) != 1 || info.subsystem != SDL_SYSWM_X11 || info.info.x11.display == nullptr ||
-        info.info.x11.wmwindow == 0)
-        return;
-    // Format 32 properties travel as longs in Xlib, whatever their size.
-    std::vector<unsigned long> cardinals{windowIconSide, windowIconSide};
-    cardinals.insert(cardinals.end(), windowIconPixels, windowIconPixels + iconPixelCount);
-    if (info.info.x11.lock_func != nullptr)
-        info.info.x11.lock_func();
-    Display* display = info.info.x11.display;
-    XChangeProperty(display, info.info.x11.wmwindow, XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL, 32,
-        PropModeReplace, reinterpret_cast<const unsigned char*>(cardinals.data()), int(cardinals.size()));
-    XFlush(display);
-    if (info.info.x11.unlock_func != nullptr)
-        info.info.x11.unlock_func();
+    withX11Display([](Display* display, Window window) {
+        if (window == 0)
+            return;
+        // Format 32 properties travel as longs in Xlib, whatever their size.
+        std::vector<unsigned long> cardinals{windowIconSide, windowIconSide};
+        cardinals.insert(cardinals.end(), windowIconPixels, windowIconPixels + iconPixelCount);
+        XChangeProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL, 32,
+            PropModeReplace, reinterpret_cast<const unsigned char*>(cardinals.data()), int(cardinals.size()));
+        XFlush(display);
+    });
 }
 
 } // namespace

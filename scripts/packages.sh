@@ -3,7 +3,7 @@
 
 # To build and run the game.
 QUAVER_BUILD_PACKAGES="build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev
-  libjpeg-dev zlib1g-dev libx11-dev console-setup-linux"
+  libjpeg-dev zlib1g-dev libx11-dev libxi-dev console-setup-linux"
 
 # To run every test as well: a virtual X server and its tools, the test framework, packaging checks,
 # the second SDL 1.2 (sdl12-compat) and the desktops the window tests run under (openbox, weston).
