@@ -47,6 +47,9 @@ void NoteMixer::start(const std::int16_t* samples, std::size_t frames)
 
 void NoteMixer::mixInto(std::int16_t* out, std::size_t frames)
 {
+    // Silence adds nothing: the stream is left as it came, at no cost while no note sounds.
+    if (std::none_of(voices_.begin(), voices_.end(), [](const Voice& v) { return v.samples != nullptr; }))
+        return;
     const std::size_t width = std::size_t(channels_);
     for (std::size_t frame = 0; frame < frames; ++frame) {
         std::int16_t* target = out + frame * width;

@@ -1,6 +1,7 @@
 // sdl_program.cpp -- the main thread: set-up, the passes of refresh and input, and the end.
 #include "sdl_program.h"
 
+#include "display_wait.h"
 #include "error_dialog_view.h"
 #include "frame_compose.h"
 #include "program_folder.h"
@@ -13,6 +14,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -61,26 +63,46 @@ struct Presented {
     DialogButton highlighted = DialogButton::none;
 };
 
+// SDL 1.2 makes key repeat by time inside its input pass, so a held key (or a modifier, which
+// costs nothing much while it is held) keeps the passes short.
+bool anyKeyHeld()
+{
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyState(&count);
+    for (int i = 0; i < count; ++i)
+        if (keys[i] != 0)
+            return true;
+    return false;
+}
+
 class MainLoop {
 public:
-    MainLoop(ThreadBridge& bridge, SdlDisplay& display) : bridge_(bridge), display_(display), events_(bridge) {}
+    MainLoop(ThreadBridge& bridge, SdlDisplay& display)
+        : bridge_(bridge), display_(display), events_(bridge), wait_(DisplayWait::find())
+    {
+    }
 
     // Runs passes until the game thread marks the program as closing. A pass drains the input
     // every time; it presents only when what the display shows has changed since the last present.
-    // The game thread's drawing cuts a pass short, so its picture shows a few ms after it is drawn.
+    // Between passes the main thread sleeps until input arrives on the display connection or the
+    // game thread draws or asks for something, so its picture shows a few ms after it is drawn.
     Closing run()
     {
         bridge_.setOrigin(display_.origin());
         for (;;) {
             if (const std::optional<Closing> closing = bridge_.closing())
                 return *closing;
-            bridge_.waitForRefreshWork(passLength);
+            bridge_.waitForRefreshWork(nextPass(), wait_.descriptor());
             const Drained drained = events_.drain(display_.size());
             // Each Alt+Enter switches once, however close together they come. They are switched
-            // once a pass brings no more: the classic library makes its window anew for a mode, and
-            // keys that arrive while it does are lost with the old window.
+            // once none more has come for a while: the classic library makes its window anew for a
+            // mode, and keys that arrive while it does are lost with the old window. Input wakes
+            // the loop event by event, so a pass may bring half of the next press.
+            const auto now = std::chrono::steady_clock::now();
             switchesDue_ += drained.displaySwitches;
-            if (drained.displaySwitches == 0) {
+            if (drained.displaySwitches > 0)
+                switchAt_ = now + switchSettle;
+            if (switchesDue_ > 0 && now >= switchAt_) {
                 for (; switchesDue_ > 0; --switchesDue_)
                     switchDisplay(!display_.fullScreen());
             }
@@ -95,9 +117,29 @@ public:
     }
 
 private:
-    // The longest pass: input is drained at least this often, and a present follows a change
-    // within it even if the game thread's wake-up went astray.
+    // The pass while something needs service by time, or where input cannot be waited for: input
+    // is drained at least this often.
     static constexpr std::chrono::milliseconds passLength{16};
+    // The sleep of an idle game: input and drawing wake it long before, so this only bounds what
+    // the library might keep for later unasked.
+    static constexpr std::chrono::milliseconds idleSleep{250};
+    // How long after the last Alt+Enter the switches wait for a further one.
+    static constexpr std::chrono::milliseconds switchSettle{32};
+
+    std::chrono::milliseconds nextPass() const
+    {
+        if (wait_.inputWaiting())
+            return std::chrono::milliseconds{0};
+        if (switchesDue_ > 0) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(switchAt_ - std::chrono::steady_clock::now());
+            return std::max(left, std::chrono::milliseconds{0});
+        }
+        // Without the connection's descriptor, or while a key repeats or the dialog is up, the
+        // input pass comes round on the short clock.
+        if (wait_.descriptor() < 0 || anyKeyHeld() || bridge_.dialog())
+            return passLength;
+        return idleSleep;
+    }
 
     void refresh(bool exposed)
     {
@@ -152,6 +194,8 @@ private:
     Image frame_;
     Presented presented_;
     int switchesDue_ = 0;
+    std::chrono::steady_clock::time_point switchAt_; // when the Alt+Enters due are switched
+    DisplayWait wait_;
 };
 
 } // namespace

@@ -1,7 +1,27 @@
 // thread_bridge.cpp -- the handshakes between the game thread and the main thread.
 #include "thread_bridge.h"
 
+#include <cerrno>
+#include <cstdint>
+#include <stdexcept>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 namespace platform {
+
+ThreadBridge::ThreadBridge(MouseRecord pointerAtStart)
+    : mouse_(pointerAtStart), refreshWake_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+{
+    if (refreshWake_ < 0)
+        throw std::runtime_error("no descriptor to wake the refresh with");
+}
+
+ThreadBridge::~ThreadBridge()
+{
+    close(refreshWake_);
+}
 
 void ThreadBridge::setOrigin(DisplayOrigin origin)
 {
@@ -24,18 +44,37 @@ void ThreadBridge::wake()
 
 void ThreadBridge::nudgeRefresh()
 {
-    {
-        std::lock_guard<std::mutex> hold(refreshLock_);
-        refreshDue_ = true;
-    }
-    refreshWork_.notify_one();
+    // One write for a run of drawings that the refresh has not yet taken.
+    std::lock_guard<std::mutex> hold(refreshLock_);
+    if (refreshDue_)
+        return;
+    refreshDue_ = true;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(refreshWake_, &one, sizeof one);
 }
 
-void ThreadBridge::waitForRefreshWork(std::chrono::milliseconds timeout)
+void ThreadBridge::waitForRefreshWork(std::chrono::milliseconds timeout, int displayDescriptor)
 {
-    std::unique_lock<std::mutex> hold(refreshLock_);
-    refreshWork_.wait_for(hold, timeout, [&] { return refreshDue_; });
-    refreshDue_ = false;
+    auto takeDue = [&] {
+        std::lock_guard<std::mutex> hold(refreshLock_);
+        const bool due = refreshDue_;
+        if (due) {
+            std::uint64_t count = 0;
+            [[maybe_unused]] const ssize_t got = read(refreshWake_, &count, sizeof count);
+            refreshDue_ = false;
+        }
+        return due;
+    };
+    if (takeDue())
+        return;
+    pollfd watched[2] = {{refreshWake_, POLLIN, 0}, {displayDescriptor, POLLIN, 0}};
+    // poll() passes over a negative descriptor, so there is one array either way.
+    for (;;) {
+        const int got = poll(watched, 2, int(timeout.count()));
+        if (got >= 0 || errno != EINTR)
+            break;
+    }
+    takeDue();
 }
 
 void ThreadBridge::waitUntil(const std::function<bool()>& ready)

@@ -41,8 +41,6 @@ public:
     // How often a game thread waiting on the display looks again.
     static constexpr std::chrono::milliseconds displayCheck{32};
 
-    explicit ThreadBridge(MouseRecord pointerAtStart = {}) : mouse_(pointerAtStart) {}
-
     MouseRing& mouse() { return mouse_; }
     KeyQueue& keys() { return keys_; }
 
@@ -67,9 +65,15 @@ public:
         return f(std::as_const(screen_), screenChanges_);
     }
 
+    explicit ThreadBridge(MouseRecord pointerAtStart = {});
+    ~ThreadBridge();
+    ThreadBridge(const ThreadBridge&) = delete;
+    ThreadBridge& operator=(const ThreadBridge&) = delete;
+
     // Main thread: sleeps until the game thread changed something the display shows or asked for
-    // something the main thread does, or until the timeout passes.
-    void waitForRefreshWork(std::chrono::milliseconds timeout);
+    // something the main thread does, until the display connection's descriptor (when not -1) has
+    // something to read, or until the timeout passes.
+    void waitForRefreshWork(std::chrono::milliseconds timeout, int displayDescriptor = -1);
 
     // Main thread: where the screen image stands on the display now.
     void setOrigin(DisplayOrigin origin);
@@ -138,9 +142,11 @@ private:
     ScreenState screen_;
     std::uint64_t screenChanges_ = 0; // under screenLock_: one more for every change of the screen state
 
+    // The refresh sleeps in poll(), so the game thread wakes it through a descriptor: the counter
+    // holds a value exactly while refreshDue_ is set.
     std::mutex refreshLock_;
-    std::condition_variable refreshWork_;
     bool refreshDue_ = false; // under refreshLock_
+    int refreshWake_ = -1;    // an eventfd
 
     mutable std::mutex lock_; // everything below
     std::condition_variable changed_;

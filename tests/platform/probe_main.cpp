@@ -12,16 +12,23 @@
 #include <functional>
 #include <string>
 #include <dlfcn.h>
+#include <poll.h>
+#include <pthread.h>
 #include <unistd.h>
 
 // The probe stands between the back end and SDL for three calls, to count what the back end asks:
 // presents of the display, display modes set ("mode N WxH" as each is set), and input passes (each
-// ends with a poll that finds no event waiting).
+// ends with a poll that finds no event waiting). It also watches the main thread's long sleeps
+// between passes: "slept N" (N the input passes so far) when one ran its whole time, "woken" when
+// input on the display connection ended one.
 namespace {
 
 std::atomic<long> presents{0};
 std::atomic<long> modesSet{0};
 std::atomic<long> inputPasses{0};
+pthread_t mainThread;
+// Shorter waits are the passes kept short on purpose; the back end's idle sleep is longer.
+constexpr int longSleep = 100;
 
 template <typename Function>
 Function libraryCall(const char* name)
@@ -57,6 +64,23 @@ extern "C" int SDL_PollEvent(SDL_Event* event)
     const int got = poll(event);
     if (got == 0)
         ++inputPasses;
+    return got;
+}
+
+extern "C" int poll(pollfd* fds, nfds_t count, int timeout)
+{
+    static const auto wait = libraryCall<int (*)(pollfd*, nfds_t, int)>("poll");
+    const int got = wait(fds, count, timeout);
+    if (timeout >= longSleep && pthread_equal(pthread_self(), mainThread)) {
+        const bool input = got > 0 && count > 1 && (fds[1].revents & POLLIN) != 0;
+        if (got == 0 || input) {
+            if (got == 0)
+                std::printf("slept %ld\n", inputPasses.load());
+            else
+                std::printf("woken\n");
+            std::fflush(stdout);
+        }
+    }
     return got;
 }
 
@@ -185,6 +209,7 @@ int main(int argc, char** argv)
 {
     const std::string routine = argc > 1 ? argv[1] : "";
     const bool fullScreen = argc > 2 && std::strcmp(argv[argc - 1], "full") == 0;
+    mainThread = pthread_self();
     return platform::runSdlProgram(argv[0], [&](Platform& machine) {
         if (routine == "input")
             echoInput(machine, fullScreen);

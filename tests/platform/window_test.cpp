@@ -398,6 +398,89 @@ TEST_F(On640x480, TheDisplayIsPresentedOnlyWhenItsPictureChanged)
     expectExit(*probe, 0);
 }
 
+// The probe's line that ended the main thread's last long sleep before line `index`: "slept N"
+// when the sleep ran its whole time, "woken" when input ended it; empty when there was none.
+std::string sleepEndBefore(const std::vector<std::string>& lines, std::size_t index)
+{
+    for (std::size_t i = std::min(index, lines.size()); i-- > 0;)
+        if (lines[i].rfind("slept ", 0) == 0 || lines[i] == "woken")
+            return lines[i];
+    return "";
+}
+
+// Where the last line equal to `line` stands, or the count of lines when none is.
+std::size_t lastIndexOf(const std::vector<std::string>& lines, const std::string& line)
+{
+    for (std::size_t i = lines.size(); i-- > 0;)
+        if (lines[i] == line)
+            return i;
+    return lines.size();
+}
+
+// An idle game sleeps: with nothing arriving and nothing drawn, each of the main thread's long
+// sleeps runs its whole time and is followed by exactly one input pass, and no pass comes between.
+TEST_F(On640x480, AnIdleMainThreadMakesNoInputPassWithoutACause)
+{
+    auto probe = launch({"count"});
+    pointAt(320, 240);
+    std::vector<long> passesAtSleepEnd;
+    while (passesAtSleepEnd.size() < 4) {
+        const std::optional<std::string> slept = probe->waitForLine("slept ", patience);
+        ASSERT_TRUE(slept) << "the main thread never slept long while idle\n" << probe->output();
+        passesAtSleepEnd.push_back(std::stol(slept->substr(6)));
+    }
+    for (std::size_t i = 1; i < passesAtSleepEnd.size(); ++i)
+        EXPECT_EQ(passesAtSleepEnd[i] - passesAtSleepEnd[i - 1], 1) << probe->output();
+    ASSERT_TRUE(support::pressKey(display(), "q"));
+    expectExit(*probe, 0);
+}
+
+// Input ends the long sleep at once: a click made while the main thread sleeps is taken without
+// waiting for the sleep to run out. The click may, rarely, land in the moment between two sleeps,
+// so a few clicks are allowed for one to come during a sleep.
+TEST_F(On640x480, AClickDuringTheIdleSleepEndsItAtOnce)
+{
+    auto probe = launch({"input"});
+    pointAt(100, 200);
+    ASSERT_TRUE(probe->waitForLine("mouse 100 200 0", patience)) << probe->output();
+    std::vector<std::string> endings;
+    for (int attempt = 0; attempt < 5 && (endings.empty() || endings.back() != "woken"); ++attempt) {
+        ASSERT_TRUE(probe->waitForLine("slept ", patience)) << probe->output();
+        ASSERT_TRUE(support::click(display(), 1));
+        ASSERT_TRUE(probe->waitForLine("mouse 100 200 1", patience)) << probe->output();
+        ASSERT_TRUE(probe->waitForLine("mouse 100 200 0", patience)) << probe->output();
+        const std::vector<std::string> lines = probe->lines();
+        endings.push_back(sleepEndBefore(lines, lastIndexOf(lines, "mouse 100 200 1")));
+    }
+    EXPECT_EQ(endings.back(), "woken") << "every click waited for the sleep to run out\n" << probe->output();
+    ASSERT_TRUE(support::pressKey(display(), "q"));
+    expectExit(*probe, 0);
+}
+
+// A held key repeats (after 500 ms, then every 30 ms) by the library's clock inside the input pass,
+// so while it is held the main thread keeps its passes short and never sleeps long.
+TEST_F(On640x480, AHeldKeyRepeatsWithNoLongSleepWhileItIsHeld)
+{
+    auto probe = launch({"input"});
+    pointAt(320, 240);
+    ASSERT_TRUE(probe->waitForLine("slept ", patience)) << probe->output();
+    ASSERT_TRUE(support::xdotool(display(), {"keydown", "f"}));
+    constexpr int presses = 4;
+    for (int i = 0; i < presses; ++i)
+        ASSERT_TRUE(probe->waitForLine("key 102", patience)) << "the held key stopped repeating\n" << probe->output();
+    ASSERT_TRUE(support::xdotool(display(), {"keyup", "f"}));
+    const std::vector<std::string> lines = probe->lines();
+    std::vector<std::size_t> keyLines;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i] == "key 102")
+            keyLines.push_back(i);
+    ASSERT_GE(keyLines.size(), std::size_t(presses));
+    for (std::size_t i = keyLines.front(); i < keyLines[presses - 1]; ++i)
+        EXPECT_NE(lines[i].rfind("slept ", 0), 0u) << "a long sleep while the key was held: " << probe->output();
+    ASSERT_TRUE(support::pressKey(display(), "q"));
+    expectExit(*probe, 0);
+}
+
 // With no display to open the window on, the program says so in one line and ends; it never
 // falls back on its own to a text-art or stand-in video driver.
 TEST(NoDisplay, OneLineOnStandardErrorAndStatusOne)
