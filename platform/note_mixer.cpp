@@ -48,7 +48,7 @@ void NoteMixer::start(const std::int16_t* samples, std::size_t frames)
 void NoteMixer::mixInto(std::int16_t* out, std::size_t frames)
 {
     // Silence adds nothing: the stream is left as it came, at no cost while no note sounds.
-    if (std::none_of(voices_.begin(), voices_.end(), [](const Voice& v) { return v.samples != nullptr; }))
+    if (!sounding())
         return;
     const std::size_t width = std::size_t(channels_);
     for (std::size_t frame = 0; frame < frames; ++frame) {
@@ -71,6 +71,11 @@ void NoteMixer::mixInto(std::int16_t* out, std::size_t frames)
         for (std::size_t c = 0; c < width; ++c)
             target[c] = std::int16_t(std::clamp<std::int32_t>(mixed[c], -32768, 32767));
     }
+}
+
+bool NoteMixer::sounding() const
+{
+    return std::any_of(voices_.begin(), voices_.end(), [](const Voice& v) { return v.samples != nullptr; });
 }
 
 bool NoteMixer::uses(const std::int16_t* samples) const

@@ -27,6 +27,8 @@ public:
     void start(const std::int16_t* samples, std::size_t frames);
     // Audio thread: adds the sounding notes to `frames` frames of out, clipped to 16 bits.
     void mixInto(std::int16_t* out, std::size_t frames);
+    // Audio thread, or another with the audio thread kept out: whether any note sounds or fades.
+    bool sounding() const;
     // Game thread, audio thread kept out: whether the mixer may still read these samples.
     bool uses(const std::int16_t* samples) const;
     // Game thread, audio thread kept out: silence at once, nothing used any more.

@@ -73,6 +73,35 @@ TEST(NoteMixer, ANotePlaysOnceSampleForSampleThenFallsSilent)
     EXPECT_FALSE(mixer.uses(shortNote.data())) << "a finished note is no longer read";
 }
 
+// The output rests while nothing sounds, so the mixer must say exactly when a note, or the fade of
+// one it cut, is still to be heard; and in silence it leaves the stream it is given as it came.
+TEST(NoteMixer, SoundsFromItsStartUntilTheLastFadeEndsAndLeavesTheStreamAloneInSilence)
+{
+    platform::NoteMixer mixer(channels, rate);
+    EXPECT_FALSE(mixer.sounding()) << "before any note";
+    const Samples stream = constant(-123, 100);
+    Samples out = stream;
+    mixer.mixInto(out.data(), 100);
+    EXPECT_EQ(out, stream) << "silence added something";
+
+    const Samples shortNote = framesOf(first, 0, 1000);
+    mixer.start(shortNote.data(), 1000);
+    EXPECT_TRUE(mixer.sounding()) << "a note just started";
+    mix(mixer, 999);
+    EXPECT_TRUE(mixer.sounding()) << "one frame of the note is left";
+    mix(mixer, 1);
+    EXPECT_FALSE(mixer.sounding()) << "the note has ended";
+
+    // A note cut by a missing one fades out: it sounds until the fade is over, which takes at most
+    // the longest fade.
+    mixer.start(first.data(), 8000);
+    mix(mixer, 100);
+    mixer.start(nullptr, 0);
+    EXPECT_TRUE(mixer.sounding()) << "the cut note is fading";
+    mix(mixer, longestFade);
+    EXPECT_FALSE(mixer.sounding()) << "the fade is over";
+}
+
 struct CutCase {
     const char* name;
     const Samples* next; // nullptr: a note file that did not load
