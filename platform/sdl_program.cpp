@@ -101,8 +101,8 @@ public:
             const auto now = std::chrono::steady_clock::now();
             switchesDue_ += drained.displaySwitches;
             if (drained.displaySwitches > 0)
-                switchAt_ = now + switchSettle;
-            if (switchesDue_ > 0 && now >= switchAt_) {
+                switchAt_ = now + switchWait();
+            if (switchesDue_ > 0 && drained.displaySwitches == 0 && now >= switchAt_) {
                 for (; switchesDue_ > 0; --switchesDue_)
                     switchDisplay(!display_.fullScreen());
             }
@@ -124,14 +124,21 @@ private:
     // The sleep of an idle game: input and drawing wake it long before, so this only bounds what
     // the library might keep for later unasked.
     static constexpr std::chrono::milliseconds idleSleep{250};
-    // How long after the last Alt+Enter the switches wait for a further one.
+    // How long after the last Alt+Enter the switches wait for a further one, where input wakes
+    // the loop event by event. On the short clock a pass gathers what came meanwhile, and the
+    // switches are made at the first pass that brings none.
     static constexpr std::chrono::milliseconds switchSettle{32};
+
+    std::chrono::milliseconds switchWait() const
+    {
+        return wait_.descriptor() >= 0 ? switchSettle : std::chrono::milliseconds{0};
+    }
 
     std::chrono::milliseconds nextPass() const
     {
         if (wait_.inputWaiting())
             return std::chrono::milliseconds{0};
-        if (switchesDue_ > 0) {
+        if (switchesDue_ > 0 && wait_.descriptor() >= 0) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(switchAt_ - std::chrono::steady_clock::now());
             return std::max(left, std::chrono::milliseconds{0});
         }
