@@ -66,11 +66,6 @@ void SdlPlatform::routineReturned()
     bridge_.markClosing(0, true);
 }
 
-void SdlPlatform::restSound()
-{
-    sound_.restWhenSilent();
-}
-
 void SdlPlatform::closeSound()
 {
     sound_.close();

@@ -1,7 +1,7 @@
 // sdl_platform.h -- the platform as the game thread sees it on SDL: the game's side of every service.
 //
 // It makes no SDL video call: whatever needs the display is handed to the main thread through the
-// bridge. Every member runs on the game thread except restSound and closeSound.
+// bridge. Every member runs on the game thread except closeSound.
 #pragma once
 
 #include "error_slot.h"
@@ -50,8 +50,6 @@ public:
 
     // Game thread, after the game's routine returned on its own: the program ends with status 0.
     void routineReturned();
-    // Main thread, between input passes: lets the audio output rest while nothing sounds.
-    void restSound();
     // Main thread, at the end, once the game thread has stopped: closes the audio output.
     void closeSound();
 

@@ -77,8 +77,8 @@ bool anyKeyHeld()
 
 class MainLoop {
 public:
-    MainLoop(ThreadBridge& bridge, SdlDisplay& display, SdlPlatform& machine)
-        : bridge_(bridge), display_(display), machine_(machine), events_(bridge), wait_(DisplayWait::find())
+    MainLoop(ThreadBridge& bridge, SdlDisplay& display)
+        : bridge_(bridge), display_(display), events_(bridge), wait_(DisplayWait::find())
     {
     }
 
@@ -113,7 +113,6 @@ public:
             }
             display_.setPointerShown(bridge_.pointerShown());
             refresh(drained.exposed);
-            machine_.restSound();
         }
     }
 
@@ -198,7 +197,6 @@ private:
 
     ThreadBridge& bridge_;
     SdlDisplay& display_;
-    SdlPlatform& machine_;
     SdlEvents events_;
     Image frame_;
     Presented presented_;
@@ -231,7 +229,7 @@ int runSdlProgram(const char* argv0, const std::function<void(Platform&)>& gameR
         machine.routineReturned();
     });
 
-    const Closing closing = MainLoop(bridge, display, machine).run();
+    const Closing closing = MainLoop(bridge, display).run();
     // A game thread stopped inside the platform can never be joined; it holds nothing and
     // touches nothing from here on, and goes with the process.
     if (closing.routineFinished)

@@ -114,27 +114,10 @@ void SoundPlayer::play(const std::string& path)
         mixer_->start(reinterpret_cast<const std::int16_t*>(chunk->abuf), chunk->alen / frameBytes);
     else
         mixer_->start(nullptr, 0); // a missing or unreadable note is silent, and says nothing
-    if (resting_ && chunk) {
-        SDL_PauseAudio(0);
-        resting_ = false;
-    }
     SDL_UnlockAudio();
     if (chunk)
         chunks_.push_back(chunk);
     releaseFinished();
-}
-
-void SoundPlayer::restWhenSilent()
-{
-    std::unique_lock<std::mutex> hold(lock_, std::try_to_lock);
-    if (!hold.owns_lock() || !mixer_ || resting_)
-        return;
-    SDL_LockAudio();
-    if (!mixer_->sounding()) {
-        SDL_PauseAudio(1);
-        resting_ = true;
-    }
-    SDL_UnlockAudio();
 }
 
 void SoundPlayer::close()
@@ -150,7 +133,6 @@ void SoundPlayer::close()
     chunks_.clear();
     mixer_.reset();
     open_ = false;
-    resting_ = false;
     releaseAudioSubsystem();
 }
 

@@ -31,11 +31,6 @@ public:
     // while the sound held fades out over a few milliseconds. A file that does not read as a sound
     // leaves nothing playing, silently.
     void play(const std::string& path);
-    // Main thread, now and then: once no note sounds, the output is paused, so the library's audio
-    // thread plays silence without calling the mixer; the next play resumes it, and its note starts
-    // with the next buffer as it would have anyway. Returns at once while the game thread is in
-    // play(), which may be reading a file.
-    void restWhenSilent();
     // End of the program (any thread): releases the sound and closes the output; later plays do nothing.
     void close();
 
@@ -54,7 +49,6 @@ private:
     bool open_ = false;
     bool closed_ = false;
     bool startedAudio_ = false;
-    bool resting_ = false; // the output is paused until the next note
 };
 
 } // namespace platform
