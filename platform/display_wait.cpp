@@ -1,21 +1,20 @@
 // display_wait.cpp -- the display connection's descriptor, on both SDL 1.2s.
 #include "display_wait.h"
 
+#include "sdl_x11_access.h"
+
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 namespace platform {
 
 DisplayWait DisplayWait::find()
 {
     DisplayWait wait;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWMInfo(&info) != 1 || info.subsystem != SDL_SYSWM_X11 || info.info.x11.display == nullptr)
-        return wait;
     // The classic library draws through a second connection of its own; input comes on this one.
-    wait.connection_ = info.info.x11.display;
-    wait.descriptor_ = ConnectionNumber(info.info.x11.display);
+    withX11Display([&](Display* display, Window) {
+        wait.connection_ = display;
+        wait.descriptor_ = ConnectionNumber(display);
+    });
     return wait;
 }
 
