@@ -107,7 +107,16 @@ void Desktop::startWeston()
         const std::optional<std::uint32_t> corner = pixelAt(display(), width_ - 1, height_ - 1);
         return corner && *corner != 0;
     });
-    if (!ready) trouble_ = "weston did not come up; its log: " + readFile(home_.file("weston.log"));
+    if (!ready) {
+        trouble_ = "weston did not come up; its log: " + readFile(home_.file("weston.log"));
+        return;
+    }
+    // Weston places its pointer where it sees the pointer enter its window, and moves it from
+    // there by the X pointer's moves. The X server's pointer stands inside that window from the
+    // start, so some starts bring weston no entry at all: its pointer then stays in the output's
+    // top-left corner, over the picture, whatever the X pointer does, and every click lands there.
+    // A fresh entry puts the two together.
+    if (!reenterPointer(display())) trouble_ = "the pointer could not be brought into weston's window";
 }
 
 Environment Desktop::environment() const

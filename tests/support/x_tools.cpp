@@ -101,6 +101,27 @@ bool mouseUp(const std::string& display, int button)
     return xdotool(display, {"mouseup", std::to_string(button)});
 }
 
+bool reenterPointer(const std::string& display)
+{
+    DisplayHandle d = openDisplay(display);
+    if (!d)
+        return false;
+    Display* x = d.get();
+    const int screen = DefaultScreen(x);
+    // Unmanaged and unseen: it only takes the pointer while it is there.
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    const Window cover = XCreateWindow(x, RootWindow(x, screen), 0, 0, unsigned(DisplayWidth(x, screen)),
+        unsigned(DisplayHeight(x, screen)), 0, 0, InputOnly, CopyFromParent, CWOverrideRedirect, &attributes);
+    requestFailed = false;
+    XMapWindow(x, cover);
+    XSync(x, False);
+    XUnmapWindow(x, cover);
+    XDestroyWindow(x, cover);
+    XSync(x, False);
+    return !requestFailed;
+}
+
 bool pressKey(const std::string& display, const std::string& keys)
 {
     return xdotool(display, {"key", keys});

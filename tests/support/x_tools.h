@@ -19,6 +19,10 @@ bool click(const std::string& display, int button);
 // Presses or releases a button alone, for holds and drags.
 bool mouseDown(const std::string& display, int button);
 bool mouseUp(const std::string& display, int button);
+// Makes the pointer leave whatever window it is over and enter it again, where it stands: a
+// window over the whole screen is shown and taken away. A program that missed the pointer's
+// first entry into its window learns the pointer's place from the new one.
+bool reenterPointer(const std::string& display);
 // Types a key by its X name ("a", "Escape", "shift+f", "ctrl+r", "alt+Return") through XTEST: it
 // reaches the window under the pointer, or a full-screen window that holds the keyboard.
 bool pressKey(const std::string& display, const std::string& keys);
