@@ -113,9 +113,9 @@ void Desktop::startWeston()
     }
     // Weston places its pointer where it sees the pointer enter its window, and moves it from
     // there by the X pointer's moves. The X server's pointer stands inside that window from the
-    // start, so some starts bring weston no entry at all: its pointer then stays in the output's
-    // top-left corner, over the picture, whatever the X pointer does, and every click lands there.
-    // A fresh entry puts the two together.
+    // start, and on many starts weston's pointer then stays in the output's top-left corner,
+    // drawn over the picture, whatever the X pointer does, and every click lands there. A fresh
+    // entry puts the two together.
     if (!reenterPointer(display())) trouble_ = "the pointer could not be brought into weston's window";
 }
 
