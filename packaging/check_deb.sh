@@ -104,6 +104,10 @@ if ! cmp -s "$first" "$second"; then
 fi
 echo "ok: two builds of one commit in different folders give the same $(basename "$first")"
 
+# The package is installed system-wide: two checks on one machine take their turns, the second
+# waiting until the first has removed it again (the lock goes with this shell's end).
+exec 9>/tmp/quavermimic-check-deb.lock
+flock 9
 if dpkg-query -W -f='${Status}' quavermimic 2>/dev/null | grep -q 'install ok installed'; then
   echo "removing a quavermimic package left installed before this test"
   dpkg -r quavermimic >/dev/null
