@@ -110,6 +110,10 @@ std::optional<std::string> startVideo()
         // library draws that way already and reads none of them.
         setUnlessSet("SDL_FRAMEBUFFER_ACCELERATION", "0");
         setUnlessSet("SDL_RENDER_DRIVER", "software");
+    } else if (std::strcmp(driver, "wayland") == 0) {
+        // SDL 2 has no window pixels of its own on Wayland: a GL driver shows every picture there.
+        // Its GL ES renderer keeps a few MB less than its desktop GL one for the same picture.
+        setUnlessSet("SDL_RENDER_DRIVER", "opengles2");
     }
     return std::nullopt;
 }

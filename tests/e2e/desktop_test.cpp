@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace e2e {
@@ -49,12 +50,26 @@ std::string borderMismatch(const Frame& frame, const ImagePlace& place)
     return {};
 }
 
-// Waits for the keyboard shown full screen, and looks there from then on.
+// The keyboard's place once it shows as `wanted` says, or the last place seen (none if it never showed).
+std::optional<ImagePlace> waitForKeyboard(GameSession& session, const std::function<bool(const ImagePlace&)>& wanted)
+{
+    std::optional<ImagePlace> place;
+    for (auto deadline = Clock::now() + 40s; Clock::now() < deadline; std::this_thread::sleep_for(20ms)) {
+        if (const auto found = session.findKeyboard(0s)) place = found;
+        if (place && wanted(*place)) break;
+    }
+    return place;
+}
+
+// Waits for the keyboard shown full screen, and looks there from then on. The pointer stands in the
+// middle while the window goes full screen (see pointerToMiddle), and rests in the corner after.
 void expectFullScreenKeyboard(GameSession& session)
 {
-    ASSERT_TRUE(session.restPointer());
-    const std::optional<ImagePlace> place = session.findKeyboard(40s);
+    const auto place = waitForKeyboard(session, [&](const ImagePlace& seen) {
+        return fullScreen(seen) && borderMismatch(session.screen(), seen).empty();
+    });
     ASSERT_TRUE(place) << "the keyboard did not show";
+    ASSERT_TRUE(session.restPointer());
     ASSERT_TRUE(fullScreen(*place)) << "the keyboard shows as " << describePlace(*place);
     EXPECT_EQ(borderMismatch(session.screen(), *place), "");
 }
@@ -63,12 +78,9 @@ void expectFullScreenKeyboard(GameSession& session)
 void expectWindowedKeyboard(GameSession& session)
 {
     ASSERT_TRUE(session.pressKey("alt+Return"));
-    ASSERT_TRUE(session.restPointer());
-    std::optional<ImagePlace> place;
-    for (auto deadline = Clock::now() + 20s; Clock::now() < deadline; std::this_thread::sleep_for(20ms)) {
-        place = session.findKeyboard(0s);
-        if (place && !place->scaled() && !borderMismatch(session.screen(), *place).empty()) break;
-    }
+    const auto place = waitForKeyboard(session, [&](const ImagePlace& seen) {
+        return !seen.scaled() && !borderMismatch(session.screen(), seen).empty();
+    });
     ASSERT_TRUE(place) << "the keyboard did not show after Alt+Enter";
     ASSERT_FALSE(place->scaled()) << describePlace(*place);
     EXPECT_NE(borderMismatch(session.screen(), *place), "") << "the desktop does not show around the window";
@@ -95,7 +107,6 @@ TEST_P(OnADesktop, theGameStartsBlackGoesFullScreenAndEveryKeyAnswersItsClick)
 {
     GameSession session(desktop());
     ASSERT_EQ(session.trouble(), "");
-    ASSERT_TRUE(session.restPointer());
     // The first thing shown is the black screen with its one line, full screen.
     const std::vector<Line> generating{{12, 30, "Generating song..."}};
     EXPECT_EQ(session.waitForScreen(
@@ -141,6 +152,7 @@ TEST_P(OnADesktop, altEnterGoesToAWindowWhereTheKeysAnswerAndBackToFullScreen)
     for (const char* code : {"C1", "G1", "C2"})
         EXPECT_TRUE(session.playKey(code)) << code << " missed in the window; " << session.story();
 
+    ASSERT_TRUE(session.pointerToMiddle());
     ASSERT_TRUE(session.pressKey("alt+Return"));
     expectFullScreenKeyboard(session);
     for (const char* code : {"D1", "B1"})

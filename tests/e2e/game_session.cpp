@@ -86,6 +86,11 @@ GameSession::GameSession(SessionOptions options)
     for (const auto& [name, value] : options_.environment) setVariable(environment, name, value);
     watch_ = std::make_unique<ScreenWatch>(desktop_.display(), *looks_, place_, 0, options_.watchInterval);
     if (options_.beforeLaunch) options_.beforeLaunch(desktop_.display());
+    // On a desktop the game's window opens under the pointer and goes full screen around it.
+    if (options_.shell != support::Shell::none && !pointerToMiddle()) {
+        trouble_ = "the pointer could not be moved to the middle of the desktop";
+        return;
+    }
     std::vector<std::string> command = options_.wrapper;
     command.push_back(programFolder_ + "/quavermimic");
     game_ = std::make_unique<support::Process>(command, environment);
@@ -143,6 +148,11 @@ bool GameSession::restPointer()
     // Two moves: a compositor that has not seen the pointer move yet takes the first as its entry.
     return support::moveMouse(desktop_.display(), options_.screenWidth - 2, options_.screenHeight - 2) &&
         support::moveMouse(desktop_.display(), options_.screenWidth - 1, options_.screenHeight - 1);
+}
+
+bool GameSession::pointerToMiddle()
+{
+    return support::moveMouse(desktop_.display(), options_.screenWidth / 2, options_.screenHeight / 2);
 }
 
 std::string GameSession::waitForScreen(const std::function<std::string(const Frame&)>& check, Clock::duration timeout,

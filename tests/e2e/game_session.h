@@ -72,6 +72,13 @@ public:
     // Puts the pointer at rest: in the display's bottom-right corner, where a compositor draws
     // it over a few pixels that nothing the tests read needs.
     bool restPointer();
+    // Puts the pointer where the game's window covers it however it stands: in the middle of the
+    // display, which every 640 x 480 window on it, the image centred full screen and the image
+    // scaled to fill it all cover, above the keys and below the texts the tests read. Weston 10
+    // aborts when a window that confines the pointer (both SDL 1.2s confine it in full screen)
+    // changes size with the pointer outside it, so the pointer stands here while the game's
+    // window goes full screen.
+    bool pointerToMiddle();
     // Waits until the check of the screen gives the empty text; the last mismatch when it never does.
     std::string waitForScreen(const std::function<std::string(const Frame&)>& check, Clock::duration timeout = 20s,
         Clock::duration poll = 20ms);
