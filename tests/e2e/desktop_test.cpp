@@ -107,6 +107,8 @@ TEST_P(OnADesktop, theGameStartsBlackGoesFullScreenAndEveryKeyAnswersItsClick)
 {
     GameSession session(desktop());
     ASSERT_EQ(session.trouble(), "");
+    // The pointer, drawn over the picture by a compositor, leaves the middle once the window has gone full screen.
+    ASSERT_TRUE(session.restPointerOnceFullScreen());
     // The first thing shown is the black screen with its one line, full screen.
     const std::vector<Line> generating{{12, 30, "Generating song..."}};
     EXPECT_EQ(session.waitForScreen(

@@ -155,6 +155,20 @@ bool GameSession::pointerToMiddle()
     return support::moveMouse(desktop_.display(), options_.screenWidth / 2, options_.screenHeight / 2);
 }
 
+bool GameSession::restPointerOnceFullScreen(Clock::duration timeout)
+{
+    const int right = options_.screenWidth - 1;
+    const int bottom = options_.screenHeight - 1;
+    const std::string covered = waitForScreen(
+        [&](const Frame& frame) {
+            for (const auto& [x, y] : {std::pair{0, 0}, {right, 0}, {0, bottom}, {right, bottom}})
+                if (frame.at(x, y) != 0) return "the display's corner (" + std::to_string(x) + ", " + std::to_string(y) + ") is not black";
+            return std::string();
+        },
+        timeout);
+    return covered.empty() && restPointer();
+}
+
 std::string GameSession::waitForScreen(const std::function<std::string(const Frame&)>& check, Clock::duration timeout,
     Clock::duration poll)
 {

@@ -79,6 +79,9 @@ public:
     // changes size with the pointer outside it, so the pointer stands here while the game's
     // window goes full screen.
     bool pointerToMiddle();
+    // Waits until the game's window covers the whole display (its four corners black, where a
+    // desktop shows its own panel and background), then puts the pointer at rest.
+    bool restPointerOnceFullScreen(Clock::duration timeout = 40s);
     // Waits until the check of the screen gives the empty text; the last mismatch when it never does.
     std::string waitForScreen(const std::function<std::string(const Frame&)>& check, Clock::duration timeout = 20s,
         Clock::duration poll = 20ms);
