@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace e2e {
 
@@ -99,6 +100,16 @@ std::size_t framesWritten(const std::string& path)
 {
     struct stat status;
     return stat(path.c_str(), &status) == 0 ? std::size_t(status.st_size) / bytesPerFrame : 0;
+}
+
+bool waitForFrames(const std::string& path, std::size_t frames)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (framesWritten(path) < frames) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
 }
 
 std::optional<Sound> readNoteFile(const std::string& path)

@@ -46,6 +46,9 @@ Sound readDiskAudio(const std::string& path);
 // The size of the file in whole frames of the driver (0 when missing).
 std::size_t framesWritten(const std::string& path);
 
+// Waits until the file holds `frames` frames; false when the game stops writing sound for 30 s.
+bool waitForFrames(const std::string& path, std::size_t frames);
+
 // A note file of data/: nullopt unless it is 16-bit PCM at the output's rate and channels,
 // which the game's own files are.
 std::optional<Sound> readNoteFile(const std::string& path);

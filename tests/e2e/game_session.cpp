@@ -182,12 +182,26 @@ std::string GameSession::waitForScreen(const std::function<std::string(const Fra
     return mismatch;
 }
 
+namespace {
+
+// A check of the text cells, run on the screen image as it stands on the display (unscaled, at
+// its origin) or as read back from its scaled picture.
+std::string readText(const Frame& frame, const ImagePlace& place,
+    const std::function<std::string(const Frame& image, Point origin, Reading reading)>& check)
+{
+    return place.scaled() ? check(textView(frame, place), {0, 0}, Reading::scaled)
+                          : check(frame, place.origin, Reading::exact);
+}
+
+} // namespace
+
 std::string GameSession::waitForText(int row, int column, const std::string& text, Clock::duration timeout)
 {
     return waitForScreen(
         [&](const Frame& frame) {
-            return place_.scaled() ? textMismatch(textView(frame, place_), {0, 0}, row, column, text, Reading::scaled)
-                                   : textMismatch(frame, origin(), row, column, text);
+            return readText(frame, place_, [&](const Frame& image, Point at, Reading reading) {
+                return textMismatch(image, at, row, column, text, reading);
+            });
         },
         timeout);
 }
@@ -197,13 +211,16 @@ std::string GameSession::waitForPictureWith(const std::string& shown, const std:
 {
     return waitForScreen(
         [&](const Frame& frame) {
-            const std::string seen = looks_->shown(frame, origin());
+            const std::string seen =
+                place_.scaled() ? looks_->shown(imageView(frame, place_), {0, 0}) : looks_->shown(frame, origin());
             if (seen != shown) return "the screen shows \"" + seen + "\", not \"" + shown + "\"";
-            for (const Line& line : lines) {
-                const std::string mismatch = textMismatch(frame, origin(), line.row, line.column, line.text);
-                if (!mismatch.empty()) return mismatch;
-            }
-            return std::string();
+            return readText(frame, place_, [&](const Frame& image, Point at, Reading reading) {
+                for (const Line& line : lines) {
+                    const std::string mismatch = textMismatch(image, at, line.row, line.column, line.text, reading);
+                    if (!mismatch.empty()) return mismatch;
+                }
+                return std::string();
+            });
         },
         timeout);
 }
@@ -212,10 +229,36 @@ std::string GameSession::waitForClearedScreen(const std::vector<Line>& lines, Cl
 {
     return waitForScreen(
         [&](const Frame& frame) {
-            return place_.scaled() ? clearedScreenMismatch(textView(frame, place_), {0, 0}, lines, Reading::scaled)
-                                   : clearedScreenMismatch(frame, origin(), lines);
+            return readText(frame, place_, [&](const Frame& image, Point at, Reading reading) {
+                return clearedScreenMismatch(image, at, lines, reading);
+            });
         },
         timeout);
+}
+
+std::optional<ImagePlace> GameSession::findClearedScreen(const std::vector<Line>& lines,
+    const std::vector<ImagePlace>& places, Clock::duration timeout, std::string* why)
+{
+    std::optional<ImagePlace> found;
+    const std::string mismatch = waitForScreen(
+        [&](const Frame& frame) {
+            std::string mismatch = "no place to look at";
+            for (const ImagePlace& place : places) {
+                mismatch = readText(frame, place, [&](const Frame& image, Point at, Reading reading) {
+                    return clearedScreenMismatch(image, at, lines, reading);
+                });
+                if (mismatch.empty()) {
+                    found = place;
+                    break;
+                }
+                mismatch += " with the image " + describePlace(place);
+            }
+            return mismatch;
+        },
+        timeout);
+    if (why) *why = mismatch;
+    if (found && !(*found == place_)) lookAt(*found);
+    return found;
 }
 
 bool GameSession::clickAt(Point display)
@@ -229,7 +272,9 @@ bool GameSession::clickAt(Point display)
 bool GameSession::clickKey(const std::string& code)
 {
     const KeyZone* zone = zoneOf(code);
-    return zone && clickAt(place_.onDisplay(zoneCentre(*zone)));
+    if (!zone) return false;
+    keyClicks_.push_back({code, Clock::now(), framesWritten(diskAudio_)});
+    return clickAt(place_.onDisplay(zoneCentre(*zone)));
 }
 
 bool GameSession::playKey(const std::string& code, Clock::duration timeout)

@@ -94,6 +94,11 @@ public:
         Clock::duration timeout = 20s);
     // Waits until the screen is black but for these lines.
     std::string waitForClearedScreen(const std::vector<Line>& lines, Clock::duration timeout = 20s);
+    // Waits until the screen is black but for these lines with the screen image at one of the
+    // places (a full screen unscaled in the middle, or scaled to fill the display), and looks
+    // there from then on; the place, or nothing (and the last mismatch in `why`) on timeout.
+    std::optional<ImagePlace> findClearedScreen(const std::vector<Line>& lines, const std::vector<ImagePlace>& places,
+        Clock::duration timeout = 40s, std::string* why = nullptr);
 
     // Moves the pointer to a display point and clicks the left button there.
     bool clickAt(Point display);
@@ -103,6 +108,15 @@ public:
     bool playKey(const std::string& code, Clock::duration timeout = 10s);
     // Types a key by its X name ("h", "Escape", "alt+Return").
     bool pressKey(const std::string& name);
+
+    // A click on a key, as clickKey made it.
+    struct KeyClick {
+        std::string code;
+        Clock::time_point when;   // just before the click was sent
+        std::size_t framesBefore; // the disk audio file's frames at that moment
+    };
+    // Every key clicked so far, in order.
+    const std::vector<KeyClick>& keyClicks() const { return keyClicks_; }
 
     // Waits for `count` notes of a playback and gives their codes (fewer on timeout).
     std::vector<std::string> watchNotes(int count, Clock::duration timeout = 20s);
@@ -138,6 +152,7 @@ private:
     std::unique_ptr<support::Process> game_;
     std::unique_ptr<ScreenWatch> watch_;
     Display* display_ = nullptr;
+    std::vector<KeyClick> keyClicks_;
     Clock::time_point started_ = Clock::now();
 };
 

@@ -12,20 +12,13 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <thread>
 
 namespace e2e {
 namespace {
 
-// Waits until the disk audio file holds `frames` frames; false when the game stops writing sound.
 bool waitForAudio(const GameSession& session, std::size_t frames)
 {
-    const auto deadline = Clock::now() + 30s;
-    while (framesWritten(session.diskAudioFile()) < frames) {
-        if (Clock::now() > deadline) return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
+    return waitForFrames(session.diskAudioFile(), frames);
 }
 
 struct TwoClicks {
