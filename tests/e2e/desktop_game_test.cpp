@@ -31,7 +31,8 @@ TEST_P(DesktopGame, aWonGameAndALostOneSoundEveryNoteShownAndEscEndsTheGame)
     options.shell = GetParam();
     GameSession session(options);
     ASSERT_EQ(session.trouble(), "");
-    ASSERT_TRUE(session.restPointer());
+    // The pointer, drawn over the picture by a compositor, leaves the middle once the window has gone full screen.
+    ASSERT_TRUE(session.restPointerOnceFullScreen());
 
     // Black with its one line, full screen: the image unscaled in the middle (classic SDL 1.2,
     // whose only mode here is the desktop's) or scaled to fill the screen (sdl12-compat).
