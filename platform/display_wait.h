@@ -1,11 +1,15 @@
 // display_wait.h -- what the main thread sleeps on between input passes: the display connection.
 #pragma once
 
+#include "sdl_wayland_access.h"
+
+#include <optional>
+
 namespace platform {
 
-// The window system's connection, where the library lets the back end reach it. Both SDL 1.2s
-// read input from one Xlib connection on X11; SDL 2 on Wayland keeps its own, out of reach, and
-// there the main thread looks for input on a short clock instead.
+// The window system's connection that input arrives on: the Xlib connection both SDL 1.2s read
+// on X11, or SDL 2's Wayland connection beneath an SDL 1.2 over SDL 2 natively on Wayland. Where
+// there is neither (another video driver), the main thread looks for input on a short clock.
 class DisplayWait {
 public:
     // Looked up once, after the window opened: the connection stays for the whole run, across
@@ -16,11 +20,12 @@ public:
     int descriptor() const { return descriptor_; }
     // Main thread, just before sleeping: sends what the library left unsent and takes in what
     // the server has sent, and says whether input waits already read that the descriptor will
-    // never announce (Xlib's queue) or that the library holds in its own queue.
+    // never announce (the connection's own queue) or that the library holds in its own queue.
     bool inputWaiting() const;
 
 private:
-    void* connection_ = nullptr; // Xlib's Display
+    void* xConnection_ = nullptr; // Xlib's Display
+    std::optional<WaylandConnection> wayland_;
     int descriptor_ = -1;
 };
 

@@ -22,4 +22,5 @@ target_sources(platform_sdl PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/sdl_events.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdl_program.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display_wait.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sdl_wayland_access.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdl_library_setup.cpp)

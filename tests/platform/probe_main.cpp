@@ -3,6 +3,8 @@
 // argv[1] names the routine; each routine reports on stdout, one line a fact, so the test can
 // follow it. "ready" means the window is up and the routine waits for the test.
 #include "sdl_program.h"
+#include "sdl_wayland_access.h"
+#include "sdl_x11_access.h"
 
 #include <SDL.h>
 
@@ -21,6 +23,11 @@
 // ends with a poll that finds no event waiting). It also watches the main thread's long sleeps
 // between passes: "slept N" (N the input passes so far) when one ran its whole time, "woken" when
 // input on the display connection ended one.
+//
+// Once armed, it also does what a present or a mode set may do while waiting for the server: on
+// the main thread, just as the back end asks whether events wait before its next sleep, it waits
+// for input on the display connection and reads it into the connection's own queue, where the
+// descriptor no longer announces it and SDL has not seen it; then says "read ahead".
 namespace {
 
 std::atomic<long> presents{0};
@@ -29,6 +36,11 @@ std::atomic<long> inputPasses{0};
 pthread_t mainThread;
 // Shorter waits are the passes kept short on purpose; the back end's idle sleep is longer.
 constexpr int longSleep = 100;
+// Armed by the game thread; the read ahead comes after a long sleep ran its whole time, when
+// nothing is on its way but what the test sends next.
+std::atomic<bool> readAheadArmed{false};
+bool lastSleepRanOut = false; // main thread only
+constexpr int readAheadPatience = 60000;
 
 template <typename Function>
 Function libraryCall(const char* name)
@@ -58,6 +70,57 @@ extern "C" SDL_Surface* SDL_SetVideoMode(int width, int height, int bitsPerPixel
     return surface;
 }
 
+namespace {
+
+bool readable(int descriptor)
+{
+    pollfd watched{descriptor, POLLIN, 0};
+    return poll(&watched, 1, readAheadPatience) == 1;
+}
+
+// Reads what the compositor sends next into the connection's queues, as libwayland lets any
+// reader of the connection do.
+void readAheadOnWayland(void* display)
+{
+    void* client = dlopen("libwayland-client.so.0", RTLD_NOLOAD | RTLD_LAZY);
+    if (client == nullptr)
+        return;
+    const auto descriptorOf = reinterpret_cast<int (*)(void*)>(dlsym(client, "wl_display_get_fd"));
+    const auto prepareRead = reinterpret_cast<int (*)(void*)>(dlsym(client, "wl_display_prepare_read"));
+    const auto readEvents = reinterpret_cast<int (*)(void*)>(dlsym(client, "wl_display_read_events"));
+    const auto cancelRead = reinterpret_cast<void (*)(void*)>(dlsym(client, "wl_display_cancel_read"));
+    if (prepareRead(display) == 0) {
+        if (readable(descriptorOf(display)))
+            readEvents(display);
+        else
+            cancelRead(display);
+    }
+    dlclose(client);
+}
+
+void readAhead()
+{
+    const bool onX11 = platform::withX11Display([](Display* display, Window) {
+        if (readable(ConnectionNumber(display)))
+            XEventsQueued(display, QueuedAfterReading);
+    });
+    if (!onX11)
+        if (void* display = platform::sdlWaylandDisplay())
+            readAheadOnWayland(display);
+    std::printf("read ahead\n");
+    std::fflush(stdout);
+}
+
+} // namespace
+
+extern "C" int SDL_PeepEvents(SDL_Event* events, int count, SDL_eventaction action, Uint32 mask)
+{
+    static const auto peep = libraryCall<int (*)(SDL_Event*, int, SDL_eventaction, Uint32)>("SDL_PeepEvents");
+    if (action == SDL_PEEKEVENT && pthread_equal(pthread_self(), mainThread) && lastSleepRanOut && readAheadArmed.exchange(false))
+        readAhead();
+    return peep(events, count, action, mask);
+}
+
 extern "C" int SDL_PollEvent(SDL_Event* event)
 {
     static const auto poll = libraryCall<int (*)(SDL_Event*)>("SDL_PollEvent");
@@ -71,9 +134,12 @@ extern "C" int poll(pollfd* fds, nfds_t count, int timeout)
 {
     static const auto wait = libraryCall<int (*)(pollfd*, nfds_t, int)>("poll");
     const int got = wait(fds, count, timeout);
-    if (timeout >= longSleep && pthread_equal(pthread_self(), mainThread)) {
-        const bool input = got > 0 && count > 1 && (fds[1].revents & POLLIN) != 0;
+    // The back end's sleep watches two descriptors, the display connection second; the library's
+    // own waits for the server watch one.
+    if (timeout >= longSleep && count == 2 && pthread_equal(pthread_self(), mainThread)) {
+        const bool input = got > 0 && (fds[1].revents & POLLIN) != 0;
         if (got == 0 || input) {
+            lastSleepRanOut = got == 0;
             if (got == 0)
                 std::printf("slept %ld\n", inputPasses.load());
             else
@@ -118,8 +184,9 @@ void serveInput(Platform& machine, bool fullScreen, const std::function<void()>&
     }
 }
 
-// Reports every mouse record and key as it arrives, until the key q.
-void echoInput(Platform& machine, bool fullScreen)
+// Reports every mouse record and key as it arrives, until the key q; with readAhead, the key s
+// arms the read ahead and says "armed".
+void echoInput(Platform& machine, bool fullScreen, bool readAhead = false)
 {
     serveInput(
         machine, fullScreen,
@@ -134,6 +201,10 @@ void echoInput(Platform& machine, bool fullScreen)
             for (unsigned char c : key)
                 codes += " " + std::to_string(int(c));
             say(codes);
+            if (readAhead && key == "s") {
+                readAheadArmed = true;
+                say("armed");
+            }
             if (key == "q") {
                 say("bye");
                 machine.endProgram();
@@ -213,6 +284,8 @@ int main(int argc, char** argv)
     return platform::runSdlProgram(argv[0], [&](Platform& machine) {
         if (routine == "input")
             echoInput(machine, fullScreen);
+        else if (routine == "readahead")
+            echoInput(machine, fullScreen, true);
         else if (routine == "picture" && argc > 2)
             showPicture(machine, argv[2], fullScreen);
         else if (routine == "count")

@@ -1,0 +1,196 @@
+// idle_sleep_test.cpp -- the main thread's sleep between input passes, seen from the probe
+// program: an idle game sleeps long, input ends the sleep at once, a held key keeps the passes
+// short. On a bare X server, or natively on Wayland (weston) where the probe speaks Wayland.
+#include "desktop.h"
+#include "process.h"
+#include "x_tools.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+using namespace std::chrono_literals;
+using support::Process;
+using support::Shell;
+
+constexpr auto patience = 60s;
+
+class IdleSleep : public ::testing::TestWithParam<Shell> {
+protected:
+    void SetUp() override
+    {
+        desktop_ = std::make_unique<support::Desktop>(GetParam(), 640, 480);
+        ASSERT_TRUE(desktop_->running()) << desktop_->trouble();
+    }
+
+    const std::string& display() const { return desktop_->display(); }
+
+    // Starts the probe with a routine and waits until it says "ready". Its window covers the
+    // 640 x 480 screen, so screen and window positions are the same: on the bare server the window
+    // stands at the corner, and on Wayland, where the compositor places windows, it goes full screen.
+    std::unique_ptr<Process> launch(const std::string& routine)
+    {
+        std::vector<std::string> args{QUAVER_PROBE, routine};
+        if (GetParam() == Shell::weston)
+            args.push_back("full");
+        auto probe = std::make_unique<Process>(args, desktop_->environment());
+        EXPECT_TRUE(probe->waitForLine("ready", patience)) << probe->output();
+        return probe;
+    }
+
+    // Moves the pointer to (x, y) from one pixel aside until the probe reports it there: the
+    // window may come up on the compositor a moment after the probe is ready.
+    bool pointAt(Process& probe, int x, int y)
+    {
+        const std::string seen = "mouse " + std::to_string(x) + " " + std::to_string(y) + " 0";
+        for (const auto deadline = std::chrono::steady_clock::now() + patience; std::chrono::steady_clock::now() < deadline;) {
+            if (!support::moveMouse(display(), x + 1, y) || !support::moveMouse(display(), x, y))
+                return false;
+            if (probe.waitForLine(seen, 500ms))
+                return true;
+        }
+        return false;
+    }
+
+    // Ends the probe with the key q, as its routines do, and expects it gone with status 0.
+    void quit(Process& probe)
+    {
+        ASSERT_TRUE(support::pressKey(display(), "q"));
+        const std::optional<int> status = probe.waitForExit(patience);
+        ASSERT_TRUE(status) << "still running";
+        EXPECT_EQ(*status, 0) << probe.output();
+    }
+
+private:
+    std::unique_ptr<support::Desktop> desktop_;
+};
+
+INSTANTIATE_TEST_SUITE_P(,
+    IdleSleep,
+#ifdef QUAVER_ON_WAYLAND
+    ::testing::Values(Shell::weston),
+#else
+    ::testing::Values(Shell::none),
+#endif
+    [](const ::testing::TestParamInfo<Shell>& info) { return std::string(support::shellName(info.param)); });
+
+// Where the probe's line stands that ended the main thread's last long sleep before line `index`
+// ("slept N" when the sleep ran its whole time, "woken" when input ended it), or the count of
+// lines when there was none.
+std::size_t sleepEndBefore(const std::vector<std::string>& lines, std::size_t index)
+{
+    for (std::size_t i = std::min(index, lines.size()); i-- > 0;)
+        if (lines[i].rfind("slept ", 0) == 0 || lines[i] == "woken")
+            return i;
+    return lines.size();
+}
+
+// Where the last line equal to `line` stands, or the count of lines when none is.
+std::size_t lastIndexOf(const std::vector<std::string>& lines, const std::string& line)
+{
+    for (std::size_t i = lines.size(); i-- > 0;)
+        if (lines[i] == line)
+            return i;
+    return lines.size();
+}
+
+// An idle game sleeps: with nothing arriving and nothing drawn, each of the main thread's long
+// sleeps runs its whole time and is followed by exactly one input pass, and no pass comes between.
+TEST_P(IdleSleep, AnIdleMainThreadMakesNoInputPassWithoutACause)
+{
+    auto probe = launch("count");
+    // Over the window, so that the key q reaches it; this routine reports no pointer moves.
+    ASSERT_TRUE(support::moveMouse(display(), 320, 240));
+    std::vector<long> passesAtSleepEnd;
+    while (passesAtSleepEnd.size() < 4) {
+        const std::optional<std::string> slept = probe->waitForLine("slept ", patience);
+        ASSERT_TRUE(slept) << "the main thread never slept long while idle\n" << probe->output();
+        passesAtSleepEnd.push_back(std::stol(slept->substr(6)));
+    }
+    for (std::size_t i = 1; i < passesAtSleepEnd.size(); ++i)
+        EXPECT_EQ(passesAtSleepEnd[i] - passesAtSleepEnd[i - 1], 1) << probe->output();
+    quit(*probe);
+}
+
+// Input ends the long sleep at once: a click made while the main thread sleeps is taken without
+// waiting for the sleep to run out. The click may, rarely, land in the moment between two sleeps,
+// so a few clicks are allowed for one to come during a sleep.
+TEST_P(IdleSleep, AClickDuringTheIdleSleepEndsItAtOnce)
+{
+    auto probe = launch("input");
+    ASSERT_TRUE(pointAt(*probe, 100, 200)) << probe->output();
+    const std::string where = "mouse 100 200 ";
+    std::vector<std::string> endings;
+    for (int attempt = 0; attempt < 5 && (endings.empty() || endings.back() != "woken"); ++attempt) {
+        ASSERT_TRUE(probe->waitForLine("slept ", patience)) << probe->output();
+        ASSERT_TRUE(support::click(display(), 1));
+        ASSERT_TRUE(probe->waitForLine(where + "1", patience)) << probe->output();
+        ASSERT_TRUE(probe->waitForLine(where + "0", patience)) << probe->output();
+        const std::vector<std::string> lines = probe->lines();
+        const std::size_t ending = sleepEndBefore(lines, lastIndexOf(lines, where + "1"));
+        endings.push_back(ending < lines.size() ? lines[ending] : "");
+    }
+    EXPECT_EQ(endings.back(), "woken") << "every click waited for the sleep to run out\n" << probe->output();
+    quit(*probe);
+}
+
+// Input that was read off the connection before the sleep (a present or a mode set waiting for
+// the server reads whatever came with the answer) is taken at once: the descriptor will not
+// announce it again, and the sleep must not begin. The probe reads a button press ahead so; when
+// the press came before the probe waited for it, the read ahead takes the release instead, and
+// the next try arms it again.
+TEST_P(IdleSleep, InputReadAheadOfTheSleepIsTakenWithoutSleeping)
+{
+    auto probe = launch("readahead");
+    ASSERT_TRUE(pointAt(*probe, 100, 200)) << probe->output();
+    bool readAheadFirst = false;
+    for (int attempt = 0; attempt < 5 && !readAheadFirst; ++attempt) {
+        ASSERT_TRUE(support::pressKey(display(), "s"));
+        ASSERT_TRUE(probe->waitForLine("armed", patience)) << probe->output();
+        ASSERT_TRUE(probe->waitForLine("slept ", patience)) << probe->output();
+        ASSERT_TRUE(support::mouseDown(display(), 1));
+        ASSERT_TRUE(probe->waitForLine("mouse 100 200 1", patience)) << probe->output();
+        ASSERT_TRUE(support::mouseUp(display(), 1));
+        ASSERT_TRUE(probe->waitForLine("mouse 100 200 0", patience)) << probe->output();
+        // The read ahead has said so before the release it may have read was taken.
+        const std::vector<std::string> lines = probe->lines();
+        const std::size_t pressed = lastIndexOf(lines, "mouse 100 200 1");
+        const std::size_t read = lastIndexOf(lines, "read ahead");
+        readAheadFirst = read > lastIndexOf(lines, "armed") && read < pressed;
+        if (readAheadFirst) {
+            const std::size_t ending = sleepEndBefore(lines, pressed);
+            EXPECT_LT(ending, read)
+                << "the press read ahead waited for a sleep to end\n" << probe->output();
+        }
+    }
+    EXPECT_TRUE(readAheadFirst) << "the press never came after the read ahead began\n" << probe->output();
+    quit(*probe);
+}
+
+// A held key repeats (after 500 ms, then every 30 ms) by the library's clock inside the input pass,
+// so while it is held the main thread keeps its passes short and never sleeps long.
+TEST_P(IdleSleep, AHeldKeyRepeatsWithNoLongSleepWhileItIsHeld)
+{
+    auto probe = launch("input");
+    ASSERT_TRUE(pointAt(*probe, 320, 240)) << probe->output();
+    ASSERT_TRUE(probe->waitForLine("slept ", patience)) << probe->output();
+    ASSERT_TRUE(support::xdotool(display(), {"keydown", "f"}));
+    constexpr int presses = 4;
+    for (int i = 0; i < presses; ++i)
+        ASSERT_TRUE(probe->waitForLine("key 102", patience)) << "the held key stopped repeating\n" << probe->output();
+    ASSERT_TRUE(support::xdotool(display(), {"keyup", "f"}));
+    const std::vector<std::string> lines = probe->lines();
+    std::vector<std::size_t> keyLines;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i] == "key 102")
+            keyLines.push_back(i);
+    ASSERT_GE(keyLines.size(), std::size_t(presses));
+    for (std::size_t i = keyLines.front(); i < keyLines[presses - 1]; ++i)
+        EXPECT_NE(lines[i].rfind("slept ", 0), 0u) << "a long sleep while the key was held: " << probe->output();
+    quit(*probe);
+}
+
+} // namespace
