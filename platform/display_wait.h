@@ -18,6 +18,8 @@ public:
 
     // The descriptor that becomes readable when input arrives, or -1 when there is none to watch.
     int descriptor() const { return descriptor_; }
+    // Whether it is Xlib's connection, which either library may be reading.
+    bool onX11() const { return xConnection_ != nullptr; }
     // Main thread, just before sleeping: sends what the library left unsent and takes in what
     // the server has sent, and says whether input waits already read that the descriptor will
     // never announce (the connection's own queue) or that the library holds in its own queue.

@@ -123,14 +123,17 @@ private:
     // The sleep of an idle game: input and drawing wake it long before, so this only bounds what
     // the library might keep for later unasked.
     static constexpr std::chrono::milliseconds idleSleep{250};
-    // How long after the last Alt+Enter the switches wait for a further one, where input wakes
-    // the loop event by event. On the short clock a pass gathers what came meanwhile, and the
-    // switches are made at the first pass that brings none.
+    // How long after the last Alt+Enter the switches wait for a further one on X11, where input
+    // wakes the loop event by event and the classic library may be the one making the modes. On
+    // the short clock a pass gathers what came meanwhile; on Wayland only an SDL 1.2 over SDL 2
+    // runs, which keeps its window across modes. There the switches are made at the first pass
+    // that brings none, before the pointer has moved on: weston 10 stops on an assertion when a
+    // window goes full screen, its pointer confined, a moment after the pointer left it.
     static constexpr std::chrono::milliseconds switchSettle{32};
 
     std::chrono::milliseconds switchWait() const
     {
-        return wait_.descriptor() >= 0 ? switchSettle : std::chrono::milliseconds{0};
+        return wait_.onX11() ? switchSettle : std::chrono::milliseconds{0};
     }
 
     std::chrono::milliseconds nextPass() const
