@@ -139,15 +139,16 @@ TEST_P(IdleSleep, AClickDuringTheIdleSleepEndsItAtOnce)
 
 // Input that was read off the connection before the sleep (a present or a mode set waiting for
 // the server reads whatever came with the answer) is taken at once: the descriptor will not
-// announce it again, and the sleep must not begin. The probe reads a button press ahead so; when
-// the press came before the probe waited for it, the read ahead takes the release instead, and
-// the next try arms it again.
+// announce it again, and the sleep must not begin. The probe reads a button press ahead so and
+// says when the main thread takes it from SDL. A try counts when nothing else came between; when
+// the press came before the probe waited for it, or more input came after it, the next try arms
+// the read ahead again.
 TEST_P(IdleSleep, InputReadAheadOfTheSleepIsTakenWithoutSleeping)
 {
     auto probe = launch("readahead");
     ASSERT_TRUE(pointAt(*probe, 100, 200)) << probe->output();
-    bool readAheadFirst = false;
-    for (int attempt = 0; attempt < 5 && !readAheadFirst; ++attempt) {
+    bool counted = false;
+    for (int attempt = 0; attempt < 5 && !counted; ++attempt) {
         ASSERT_TRUE(support::pressKey(display(), "s"));
         ASSERT_TRUE(probe->waitForLine("armed", patience)) << probe->output();
         ASSERT_TRUE(probe->waitForLine("slept ", patience)) << probe->output();
@@ -157,16 +158,17 @@ TEST_P(IdleSleep, InputReadAheadOfTheSleepIsTakenWithoutSleeping)
         ASSERT_TRUE(probe->waitForLine("mouse 100 200 0", patience)) << probe->output();
         // The read ahead has said so before the release it may have read was taken.
         const std::vector<std::string> lines = probe->lines();
-        const std::size_t pressed = lastIndexOf(lines, "mouse 100 200 1");
         const std::size_t read = lastIndexOf(lines, "read ahead");
-        readAheadFirst = read > lastIndexOf(lines, "armed") && read < pressed;
-        if (readAheadFirst) {
-            const std::size_t ending = sleepEndBefore(lines, pressed);
-            EXPECT_LT(ending, read)
-                << "the press read ahead waited for a sleep to end\n" << probe->output();
-        }
+        const std::size_t taken = lastIndexOf(lines, "button taken");
+        if (read < lastIndexOf(lines, "armed") || taken < read || taken == lines.size())
+            continue;
+        const std::size_t ending = sleepEndBefore(lines, taken);
+        if (ending > read && lines[ending] == "woken")
+            continue;
+        counted = true;
+        EXPECT_LT(ending, read) << "the press read ahead waited for a sleep to run out\n" << probe->output();
     }
-    EXPECT_TRUE(readAheadFirst) << "the press never came after the read ahead began\n" << probe->output();
+    EXPECT_TRUE(counted) << "the press never came alone after the read ahead began\n" << probe->output();
     quit(*probe);
 }
 

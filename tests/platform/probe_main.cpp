@@ -27,7 +27,9 @@
 // Once armed, it also does what a present or a mode set may do while waiting for the server: on
 // the main thread, just as the back end asks whether events wait before its next sleep, it waits
 // for input on the display connection and reads it into the connection's own queue, where the
-// descriptor no longer announces it and SDL has not seen it; then says "read ahead".
+// descriptor no longer announces it and SDL has not seen it; then says "read ahead". With the read
+// ahead it also says "button taken" as the main thread takes each button press from SDL, so that
+// the test sees the main thread's own order of things.
 namespace {
 
 std::atomic<long> presents{0};
@@ -40,6 +42,7 @@ constexpr int longSleep = 100;
 // nothing is on its way but what the test sends next.
 std::atomic<bool> readAheadArmed{false};
 bool lastSleepRanOut = false; // main thread only
+bool sayButtonsTaken = false;   // set before the main thread starts
 constexpr int readAheadPatience = 60000;
 
 template <typename Function>
@@ -127,6 +130,10 @@ extern "C" int SDL_PollEvent(SDL_Event* event)
     const int got = poll(event);
     if (got == 0)
         ++inputPasses;
+    if (got == 1 && sayButtonsTaken && event->type == SDL_MOUSEBUTTONDOWN) {
+        std::printf("button taken\n");
+        std::fflush(stdout);
+    }
     return got;
 }
 
@@ -281,6 +288,7 @@ int main(int argc, char** argv)
     const std::string routine = argc > 1 ? argv[1] : "";
     const bool fullScreen = argc > 2 && std::strcmp(argv[argc - 1], "full") == 0;
     mainThread = pthread_self();
+    sayButtonsTaken = routine == "readahead";
     return platform::runSdlProgram(argv[0], [&](Platform& machine) {
         if (routine == "input")
             echoInput(machine, fullScreen);
