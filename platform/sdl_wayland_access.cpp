@@ -2,6 +2,7 @@
 #include "sdl_wayland_access.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <dlfcn.h>
 
@@ -24,6 +25,7 @@ struct Sdl2WindowInfo {
         std::uint8_t size[64];
     } info;
 };
+static_assert(offsetof(Sdl2WindowInfo, info) == 8, "the union follows the version and the subsystem, 8-aligned");
 
 // SDL 2 numbers its windows from 1, one number for each window it ever made; an SDL 1.2 over it
 // makes one or two before the game's window is up.
