@@ -19,6 +19,7 @@ set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/key_translate.cpp ${CMAKE_
 target_sources(platform_sdl PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/sdl_platform.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdl_display.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sdl_pointer_hold.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdl_events.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdl_program.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display_wait.cpp

@@ -16,14 +16,6 @@ namespace {
 
 constexpr char windowTitle[] = "Untitled";
 
-// The game never asks to hold the pointer. An SDL 1.2 over SDL 2 takes hold of it with full screen
-// and keeps holding it in the window after: the window manager's buttons on the frame then get no
-// clicks. So each display mode lets go of it; the classic library has nothing to let go of then.
-void releasePointer()
-{
-    SDL_WM_GrabInput(SDL_GRAB_OFF);
-}
-
 std::vector<DisplaySize> listedFullScreenModes()
 {
     SDL_PixelFormat format{};
@@ -81,7 +73,7 @@ bool SdlDisplay::setMode(DisplaySize size, bool fullScreen)
     SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
     SDL_Flip(surface_);
     SDL_ShowCursor(pointerShown_ ? SDL_ENABLE : SDL_DISABLE);
-    releasePointer();
+    pointerHold_.release();
     return true;
 }
 
@@ -90,6 +82,7 @@ bool SdlDisplay::openWindow()
     SDL_WM_SetCaption(windowTitle, windowTitle);
     SDL_ShowCursor(SDL_DISABLE);
     showGameIcon();
+    pointerHold_ = PointerHold::find();
     if (!setMode({screenWidth, screenHeight}, false))
         return false;
     declineRawPointerEvents();

@@ -4,6 +4,7 @@
 #include "display_layout.h"
 #include "frame_compose.h"
 #include "image.h"
+#include "sdl_pointer_hold.h"
 
 #include <functional>
 
@@ -43,6 +44,7 @@ public:
 private:
     bool setMode(DisplaySize size, bool fullScreen);
 
+    PointerHold pointerHold_;
     SDL_Surface* surface_ = nullptr;
     DisplaySize size_;
     bool fullScreen_ = false;
