@@ -22,10 +22,8 @@ Point middleOf(const platform::Rect& r)
 
 TEST(DialogClick, theReleaseMadeWhileTheDialogIsUpEndsTheClicksReleaseWaitSoAfterYesTheGameReadsKeysAgain)
 {
-    support::TempFolder copy;
     SessionOptions options;
-    options.programFolder = copyOfGame(copy.path(), "_e1.jpg");
-    ASSERT_NE(options.programFolder, "");
+    options.leftOut = "_e1.jpg";
     GameSession session(options);
     ASSERT_EQ(session.trouble(), "");
     ASSERT_EQ(session.waitForClearedScreen({{12, 30, "Generating song..."}}), "");

@@ -11,10 +11,8 @@ using std::chrono::milliseconds;
 
 TEST(Faults, aMissingKeyboardPictureBringsTheDialogWhereItIsDrawnYesGoesOnAndNoEndsTheGame)
 {
-    support::TempFolder copy;
     SessionOptions options;
-    options.programFolder = copyOfGame(copy.path(), "_00.jpg");
-    ASSERT_NE(options.programFolder, "");
+    options.leftOut = "_00.jpg";
     GameSession session(options);
     ASSERT_EQ(session.trouble(), "");
 

@@ -62,6 +62,13 @@ GameSession::GameSession(SessionOptions options)
         trouble_ = "no temporary folder";
         return;
     }
+    if (!options_.leftOut.empty()) {
+        programFolder_ = copyOfGame(temp_.file("game"), options_.leftOut);
+        if (programFolder_.empty()) {
+            trouble_ = "cannot copy the game without " + options_.leftOut;
+            return;
+        }
+    }
     if (!desktop_.running()) {
         trouble_ = desktop_.trouble();
         return;

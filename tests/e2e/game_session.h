@@ -25,6 +25,9 @@ struct SessionOptions {
     support::Shell shell = support::Shell::none;
     // The folder the game is run from (holding quavermimic and data/); the build folder when empty.
     std::string programFolder;
+    // A file of data/ the game is to run without ("_00.jpg"): the session then runs a copy of the
+    // build's game, made in its own folder with that file left out. Nothing is left out when empty.
+    std::string leftOut;
     // Set in the game's environment over the session's own (SDL_AUDIODRIVER=disk into the session's folder).
     support::Environment environment;
     // Put in front of the program, as {"strace", "-f", "-o", FILE}.
