@@ -6,9 +6,11 @@ QUAVER_BUILD_PACKAGES="build-essential cmake pkg-config libsdl1.2-dev libsdl-ima
   libjpeg-dev zlib1g-dev libx11-dev libxi-dev console-setup-linux"
 
 # To run every test as well: a virtual X server and its tools, the test framework, packaging checks,
-# the second SDL 1.2 (sdl12-compat) and the desktops the window tests run under (openbox, weston).
+# the second SDL 1.2 (sdl12-compat) and the desktops the window tests run under (openbox, weston),
+# with the plugin that draws a window's frame on Wayland, as a player's desktop has one.
 QUAVER_TEST_PACKAGES="$QUAVER_BUILD_PACKAGES libgtest-dev xvfb xauth xdotool x11-utils libx11-dev libxtst-dev imagemagick man-db
-  strace desktop-file-utils appstream lintian dpkg-dev file python3-debian libsdl1.2-compat openbox weston"
+  strace desktop-file-utils appstream lintian dpkg-dev file python3-debian libsdl1.2-compat openbox weston
+  libdecor-0-plugin-1-cairo"
 
 # need_packages PKG...: installs what is missing (as root), or prints the line to run and fails.
 need_packages() {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <thread>
 
@@ -27,6 +28,11 @@ protected:
         options.shell = GetParam();
         return options;
     }
+
+    // Where the close button of the game's window stands on the screen: at the right end of the
+    // window manager's title bar, whose size openbox tells; on Wayland, at the right end of the
+    // title bar that SDL 2 has libdecor draw above the game's image, read off the screen.
+    std::optional<Point> closeButton(GameSession& session) const;
 };
 
 // Full screen is the image unscaled in the middle (classic SDL 1.2, whose only mode here is the
@@ -48,6 +54,44 @@ std::string borderMismatch(const Frame& frame, const ImagePlace& place)
                     describePlace(place);
         }
     return {};
+}
+
+// A title bar is at least this high; a band less high is a border.
+constexpr int leastTitleBarHeight = 10;
+
+// The close button of a title bar drawn straight above the image: a band of one colour as wide as
+// the image, whose last symbol at the right end is the close button. Its middle, or nothing when
+// no such band stands there.
+std::optional<Point> drawnCloseButton(const Frame& frame, const ImagePlace& place)
+{
+    const int left = place.origin.x, right = place.origin.x + place.width - 1, bottom = place.origin.y;
+    if (left < 0 || bottom < 1 || right >= frame.width) return std::nullopt;
+    // The bar's colour is read a little inside its left end, clear of an edge or a rounded corner.
+    const std::uint32_t barColour = frame.at(left + 2, bottom - 1);
+    const auto ofBar = [&](int x, int y) { return coloursNear(frame.at(x, y), barColour, 4); };
+    int top = bottom;
+    while (top > 0 && ofBar(left + 2, top - 1)) --top;
+    if (bottom - top < leastTitleBarHeight) return std::nullopt;
+    const auto marked = [&](int x) {
+        for (int y = top; y < bottom; ++y)
+            if (!ofBar(x, y)) return true;
+        return false;
+    };
+    // The last symbol: from the right end, the first run of columns that hold more than the bar.
+    int x = right;
+    while (x > left && !marked(x)) --x;
+    const int symbolRight = x;
+    while (x > left && marked(x)) --x;
+    const int symbolLeft = x + 1;
+    if (symbolRight <= left || symbolLeft == left + 1) return std::nullopt;
+    int symbolTop = bottom, symbolBottom = top;
+    for (int y = top; y < bottom; ++y)
+        for (int sx = symbolLeft; sx <= symbolRight; ++sx)
+            if (!ofBar(sx, y)) {
+                symbolTop = std::min(symbolTop, y);
+                symbolBottom = std::max(symbolBottom, y);
+            }
+    return Point{(symbolLeft + symbolRight) / 2, (symbolTop + symbolBottom) / 2};
 }
 
 // The keyboard's place once it shows as `wanted` says, or the last place seen (none if it never showed).
@@ -86,12 +130,16 @@ void expectWindowedKeyboard(GameSession& session)
     EXPECT_NE(borderMismatch(session.screen(), *place), "") << "the desktop does not show around the window";
 }
 
-// The window manager's frame around the game's window: what the player drags and closes it by.
-std::optional<support::FrameExtents> gameFrame(GameSession& session)
+std::optional<Point> OnADesktop::closeButton(GameSession& session) const
 {
+    if (GetParam() == support::Shell::weston) return drawnCloseButton(session.screen(), session.place());
     const Window window = session.gameWindow();
     if (window == 0) return std::nullopt;
-    return support::frameExtents(session.display(), window);
+    const auto frame = support::frameExtents(session.display(), window);
+    const auto place = support::windowPlace(session.display(), window);
+    if (!frame || !place || frame->top <= 0) return std::nullopt;
+    // The title bar's last button, a square as high as the bar.
+    return Point{place->x + place->width + frame->right - frame->top / 2, place->y - frame->top / 2};
 }
 
 INSTANTIATE_TEST_SUITE_P(,
@@ -136,7 +184,7 @@ TEST_P(OnADesktop, theGameStartsBlackGoesFullScreenAndEveryKeyAnswersItsClick)
     EXPECT_EQ(session.game().waitForExit(milliseconds(20000)), std::optional<int>(0));
 }
 
-TEST_P(OnADesktop, altEnterGoesToAWindowWhereTheKeysAnswerAndBackToFullScreen)
+TEST_P(OnADesktop, altEnterGoesToAWindowWhereTheKeysAnswerAndBackToFullScreenTwice)
 {
     GameSession session(desktop());
     ASSERT_EQ(session.trouble(), "");
@@ -144,31 +192,33 @@ TEST_P(OnADesktop, altEnterGoesToAWindowWhereTheKeysAnswerAndBackToFullScreen)
     ASSERT_TRUE(session.pressKey("f"));
     ASSERT_EQ(session.waitForClearedScreen({{12, 30, "Free Play mode..."}}), "");
 
-    expectWindowedKeyboard(session);
-    if (GetParam() == support::Shell::openbox) {
-        const auto frame = gameFrame(session);
-        ASSERT_TRUE(frame) << "no game window";
-        EXPECT_GT(frame->top, 0) << "the window has no title bar";
-    }
-    EXPECT_EQ(session.waitForText(1, 68, "H = Help", 10s), "");
-    for (const char* code : {"C1", "G1", "C2"})
-        EXPECT_TRUE(session.playKey(code)) << code << " missed in the window; " << session.story();
+    // The second trip shows that full screen let go of the pointer: a pointer still held when
+    // the window comes back is caught in the window where full screen left it (here at rest in
+    // the corner), and the window's keys then get no clicks.
+    for (int trip = 1; trip <= 2; ++trip) {
+        SCOPED_TRACE("trip " + std::to_string(trip));
+        ASSERT_TRUE(session.restPointer());
+        expectWindowedKeyboard(session);
+        EXPECT_TRUE(closeButton(session)) << "the window has no title bar";
+        EXPECT_EQ(session.waitForText(1, 68, "H = Help", 10s), "");
+        for (const char* code : {"C1", "G1", "C2"})
+            EXPECT_TRUE(session.playKey(code)) << code << " missed in the window; " << session.story();
 
-    ASSERT_TRUE(session.pointerToMiddle());
-    ASSERT_TRUE(session.pressKey("alt+Return"));
-    expectFullScreenKeyboard(session);
-    for (const char* code : {"D1", "B1"})
-        EXPECT_TRUE(session.playKey(code)) << code << " missed back in full screen; " << session.story();
+        ASSERT_TRUE(session.pointerToMiddle());
+        ASSERT_TRUE(session.pressKey("alt+Return"));
+        expectFullScreenKeyboard(session);
+        for (const char* code : {"D1", "B1"})
+            EXPECT_TRUE(session.playKey(code)) << code << " missed back in full screen; " << session.story();
+        if (HasFailure()) return;
+    }
     ASSERT_TRUE(session.pressKey("Escape"));
     EXPECT_EQ(session.game().waitForExit(milliseconds(20000)), std::optional<int>(0));
 }
 
 TEST_P(OnADesktop, aMissingKeyboardPictureBringsTheDialogYesGoesOnAndNoEndsTheGame)
 {
-    support::TempFolder copy;
     SessionOptions options = desktop();
-    options.programFolder = copyOfGame(copy.path(), "_00.jpg");
-    ASSERT_NE(options.programFolder, "");
+    options.leftOut = "_00.jpg";
     GameSession session(options);
     ASSERT_EQ(session.trouble(), "");
     // The dialog stands in the middle of the display, or of the screen image scaled to fill it.
@@ -188,31 +238,31 @@ TEST_P(OnADesktop, aMissingKeyboardPictureBringsTheDialogYesGoesOnAndNoEndsTheGa
     EXPECT_EQ(session.game().waitForExit(milliseconds(20000)), std::optional<int>(0));
 }
 
-#ifndef QUAVER_ON_WAYLAND
-// SDL 2 draws no frame of its own on weston without a decoration plugin, so the close button is
-// the window manager's.
-TEST_P(OnADesktop, theWindowManagersCloseButtonEndsTheGameWithStatusZero)
+TEST_P(OnADesktop, theWindowsCloseButtonEndsTheGameWithStatusZero)
 {
     GameSession session(desktop());
     ASSERT_EQ(session.trouble(), "");
     expectFullScreenKeyboard(session);
     expectWindowedKeyboard(session);
-    const Window window = session.gameWindow();
-    ASSERT_NE(window, 0u);
-    const auto frame = support::frameExtents(session.display(), window);
-    const auto place = support::windowPlace(session.display(), window);
-    ASSERT_TRUE(frame && place);
-    ASSERT_GT(frame->top, 0);
-    // The close button is the title bar's last, at its right end.
-    const int titleMiddle = place->y - frame->top / 2;
-    const int closeButton = place->x + place->width + frame->right - frame->top / 2;
-    ASSERT_TRUE(session.clickAt({closeButton, titleMiddle}));
+    const std::optional<Point> button = closeButton(session);
+    ASSERT_TRUE(button) << "no title bar above the window " << describePlace(session.place())
+                        << (GetParam() == support::Shell::weston ? " (is a libdecor plugin installed?)" : "");
+    ASSERT_TRUE(session.clickAt(*button));
     EXPECT_EQ(session.game().waitForExit(milliseconds(20000)), std::optional<int>(0))
-        << "clicked at (" << closeButton << ", " << titleMiddle << ") for the window " << place->width << " x "
-        << place->height << " at (" << place->x << ", " << place->y << ") in a frame of " << frame->left << ", "
-        << frame->right << ", " << frame->top << ", " << frame->bottom;
+        << "clicked at (" << button->x << ", " << button->y << ") for the window " << describePlace(session.place());
 }
-#endif
+
+// Openbox closes its window on Alt+F4 as on the close button; weston has no such binding and
+// passes the keys to the game, which ends on them itself.
+TEST_P(OnADesktop, altF4InTheWindowEndsTheGameWithStatusZero)
+{
+    GameSession session(desktop());
+    ASSERT_EQ(session.trouble(), "");
+    expectFullScreenKeyboard(session);
+    expectWindowedKeyboard(session);
+    ASSERT_TRUE(session.pressKey("alt+F4"));
+    EXPECT_EQ(session.game().waitForExit(milliseconds(20000)), std::optional<int>(0));
+}
 
 } // namespace
 } // namespace e2e
