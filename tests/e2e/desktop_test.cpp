@@ -105,8 +105,8 @@ std::optional<ImagePlace> waitForKeyboard(GameSession& session, const std::funct
     return place;
 }
 
-// Waits for the keyboard shown full screen, and looks there from then on. The pointer stands in the
-// middle while the window goes full screen (see pointerToMiddle), and rests in the corner after.
+// Waits for the keyboard shown full screen, and looks there from then on; the pointer rests in the
+// corner after.
 void expectFullScreenKeyboard(GameSession& session)
 {
     const auto place = waitForKeyboard(session, [&](const ImagePlace& seen) {
@@ -192,9 +192,10 @@ TEST_P(OnADesktop, altEnterGoesToAWindowWhereTheKeysAnswerAndBackToFullScreenTwi
     ASSERT_TRUE(session.pressKey("f"));
     ASSERT_EQ(session.waitForClearedScreen({{12, 30, "Free Play mode..."}}), "");
 
-    // The second trip shows that full screen let go of the pointer: a pointer still held when
-    // the window comes back is caught in the window where full screen left it (here at rest in
-    // the corner), and the window's keys then get no clicks.
+    // Each switch is made with the pointer at rest in the corner, outside the window, and the
+    // second trip shows that full screen let go of it: a pointer still held is caught in the
+    // window where full screen left it, and the window's keys get no clicks (on weston a window
+    // that holds it and grows around it also brought the compositor down).
     for (int trip = 1; trip <= 2; ++trip) {
         SCOPED_TRACE("trip " + std::to_string(trip));
         ASSERT_TRUE(session.restPointer());
@@ -204,7 +205,7 @@ TEST_P(OnADesktop, altEnterGoesToAWindowWhereTheKeysAnswerAndBackToFullScreenTwi
         for (const char* code : {"C1", "G1", "C2"})
             EXPECT_TRUE(session.playKey(code)) << code << " missed in the window; " << session.story();
 
-        ASSERT_TRUE(session.pointerToMiddle());
+        ASSERT_TRUE(session.restPointer());
         ASSERT_TRUE(session.pressKey("alt+Return"));
         expectFullScreenKeyboard(session);
         for (const char* code : {"D1", "B1"})
