@@ -20,6 +20,7 @@ target_sources(platform_sdl PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/sdl_platform.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdl_display.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdl_pointer_hold.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sdl2_beneath.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdl_events.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sdl_program.cpp
   ${CMAKE_CURRENT_LIST_DIR}/display_wait.cpp

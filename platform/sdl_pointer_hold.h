@@ -1,6 +1,8 @@
 // sdl_pointer_hold.h -- letting go of the pointer that SDL holds with full screen.
 #pragma once
 
+#include "sdl2_beneath.h"
+
 namespace platform {
 
 // The game never asks to hold the pointer, but SDL 1.2 takes hold of it with every full-screen
@@ -11,17 +13,16 @@ namespace platform {
 // the library is, and lets go of the pointer beneath it too.
 class PointerHold {
 public:
-    // Called by SdlDisplay::openWindow: looks whether the library hands out the SDL 2 window
-    // beneath it, and SDL 2's call that takes the hold off a window.
+    // Called by SdlDisplay::openWindow: looks for the SDL 2 beneath, and its calls that find the
+    // game's window and take the hold off it.
     static PointerHold find();
     // Called after every display mode is set: lets go of the pointer, also beneath SDL 1.2.
     void release() const;
 
 private:
-    using WindowBeneath = void* (*)();
-    using SetWindowHold = void (*)(void*, int);
+    using SetWindowHold = void (*)(void*, int); // SDL_SetWindowGrab
 
-    WindowBeneath windowBeneath_ = nullptr;
+    Sdl2WindowFromNumber windowFromNumber_ = nullptr;
     SetWindowHold setWindowHold_ = nullptr;
 };
 

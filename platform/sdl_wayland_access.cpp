@@ -1,10 +1,11 @@
 // sdl_wayland_access.cpp -- finding SDL 2's Wayland connection through the libraries already loaded.
 #include "sdl_wayland_access.h"
 
+#include "sdl2_beneath.h"
+
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <dlfcn.h>
 
 namespace platform {
 
@@ -27,40 +28,21 @@ struct Sdl2WindowInfo {
 };
 static_assert(offsetof(Sdl2WindowInfo, info) == 8, "the union follows the version and the subsystem, 8-aligned");
 
-// SDL 2 numbers its windows from 1, one number for each window it ever made; an SDL 1.2 over it
-// makes one or two before the game's window is up.
-constexpr std::uint32_t windowNumbersTried = 64;
-
-template <typename Function>
-Function call(void* library, const char* name)
-{
-    return reinterpret_cast<Function>(dlsym(library, name));
-}
-
-// A library only when this process has loaded it already.
-void* loaded(const char* name)
-{
-    return dlopen(name, RTLD_NOLOAD | RTLD_LAZY);
-}
-
 // The connection as the first of SDL 2's windows tells it.
 void* waylandDisplayOf(void* sdl2)
 {
-    const auto getVersion = call<void (*)(Sdl2Version*)>(sdl2, "SDL_GetVersion");
-    const auto windowFromNumber = call<void* (*)(std::uint32_t)>(sdl2, "SDL_GetWindowFromID");
-    const auto windowInfo = call<int (*)(void*, Sdl2WindowInfo*)>(sdl2, "SDL_GetWindowWMInfo");
+    const auto getVersion = libraryCall<void (*)(Sdl2Version*)>(sdl2, "SDL_GetVersion");
+    const auto windowFromNumber = libraryCall<Sdl2WindowFromNumber>(sdl2, "SDL_GetWindowFromID");
+    const auto windowInfo = libraryCall<int (*)(void*, Sdl2WindowInfo*)>(sdl2, "SDL_GetWindowWMInfo");
     if (getVersion == nullptr || windowFromNumber == nullptr || windowInfo == nullptr)
         return nullptr;
-    for (std::uint32_t number = 1; number <= windowNumbersTried; ++number) {
-        void* window = windowFromNumber(number);
-        if (window == nullptr)
-            continue;
-        Sdl2WindowInfo info{};
-        getVersion(&info.version);
-        if (windowInfo(window, &info) != 0 && info.subsystem == sdl2WaylandSubsystem)
-            return info.info.waylandDisplay;
+    void* window = firstSdl2Window(windowFromNumber);
+    if (window == nullptr)
         return nullptr;
-    }
+    Sdl2WindowInfo info{};
+    getVersion(&info.version);
+    if (windowInfo(window, &info) != 0 && info.subsystem == sdl2WaylandSubsystem)
+        return info.info.waylandDisplay;
     return nullptr;
 }
 
@@ -68,7 +50,7 @@ void* waylandDisplayOf(void* sdl2)
 
 void* sdlWaylandDisplay()
 {
-    void* sdl2 = loaded("libSDL2-2.0.so.0");
+    void* sdl2 = loadedSdl2();
     if (sdl2 == nullptr)
         return nullptr;
     void* display = waylandDisplayOf(sdl2);
@@ -80,12 +62,12 @@ std::optional<WaylandConnection> WaylandConnection::find()
 {
     void* display = sdlWaylandDisplay();
     // SDL 2 loads the client library for itself when it speaks Wayland.
-    void* client = display != nullptr ? loaded("libwayland-client.so.0") : nullptr;
+    void* client = display != nullptr ? loadedLibrary("libwayland-client.so.0") : nullptr;
     if (client == nullptr)
         return std::nullopt;
-    const auto descriptorOf = call<int (*)(void*)>(client, "wl_display_get_fd");
-    const Calls calls{call<int (*)(void*)>(client, "wl_display_prepare_read"),
-        call<void (*)(void*)>(client, "wl_display_cancel_read"), call<int (*)(void*)>(client, "wl_display_flush")};
+    const auto descriptorOf = libraryCall<int (*)(void*)>(client, "wl_display_get_fd");
+    const Calls calls{libraryCall<int (*)(void*)>(client, "wl_display_prepare_read"),
+        libraryCall<void (*)(void*)>(client, "wl_display_cancel_read"), libraryCall<int (*)(void*)>(client, "wl_display_flush")};
     // The handle stays open: the calls are made for the whole run.
     if (descriptorOf == nullptr || calls.prepareRead == nullptr || calls.cancelRead == nullptr || calls.flush == nullptr)
         return std::nullopt;
