@@ -34,9 +34,15 @@ protected:
     std::unique_ptr<Process> launch(const std::string& routine)
     {
         std::vector<std::string> args{QUAVER_PROBE, routine};
-        if (GetParam() == Shell::weston)
+        support::Environment environment = desktop_->environment();
+        if (GetParam() == Shell::weston) {
             args.push_back("full");
-        auto probe = std::make_unique<Process>(args, desktop_->environment());
+            // Without a window frame: weston centres a framed window by its frame's size before it
+            // goes full screen, and on an output of the window's own size that leaves the picture,
+            // and the pointer positions, some pixels up and to the left.
+            environment.emplace_back("LIBDECOR_PLUGIN_DIR", "/dev/null/none");
+        }
+        auto probe = std::make_unique<Process>(args, environment);
         EXPECT_TRUE(probe->waitForLine("ready", patience)) << probe->output();
         return probe;
     }
