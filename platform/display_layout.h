@@ -25,6 +25,12 @@ struct DisplayOrigin {
 // width plus height is least (the first listed on a tie). Nothing when none fits: stay in the window.
 std::optional<DisplaySize> chooseFullScreenMode(const std::vector<DisplaySize>& modes);
 
+// The size of surface to ask the library for in the full-screen mode the rule chose. Where that mode
+// is the desktop as it stands and the library itself centres a smaller full-screen surface
+// unscaled on black (the classic X11 library does), the screen image's own 640 x 480: the display
+// shows the same picture and no desktop-sized copy of it is kept. Else the mode's own size.
+DisplaySize fullScreenSurface(DisplaySize mode, DisplaySize desktop, bool libraryCentres);
+
 // The top-left corner of the screen image centred on a display, each half rounded down.
 DisplayOrigin centringOrigin(DisplaySize display);
 

@@ -6,6 +6,7 @@
 #include "sdl_window_identity.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <cstring>
 #include <vector>
@@ -30,6 +31,27 @@ std::vector<DisplaySize> listedFullScreenModes()
     format.BitsPerPixel = screenDepth;
     format.BytesPerPixel = screenDepth / 8;
     return listedSizes(SDL_ListModes(&format, SDL_FULLSCREEN | SDL_SWSURFACE));
+}
+
+// The desktop as it stands before the game sets any mode: the classic library reports the mode it
+// set from then on.
+DisplaySize desktopSize()
+{
+    const SDL_VideoInfo* info = SDL_GetVideoInfo();
+    return info != nullptr ? DisplaySize{info->current_w, info->current_h} : DisplaySize{};
+}
+
+// Whether the library keeps a full-screen window of its own on X11, apart from the window it draws
+// in: the classic library does, and centres a smaller full-screen surface in it unscaled on black.
+// An SDL 1.2 over SDL 2 has one window, which a smaller surface is scaled to fill.
+bool libraryCentresFullScreen()
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) != 1 || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    return info.info.x11.fswindow != 0 && info.info.x11.fswindow != info.info.x11.window
+        && info.info.x11.fswindow != info.info.x11.wmwindow;
 }
 
 bool laidOutLikeTheScreenImage(const SDL_PixelFormat& format)
@@ -90,8 +112,10 @@ bool SdlDisplay::openWindow()
     SDL_WM_SetCaption(windowTitle, windowTitle);
     SDL_ShowCursor(SDL_DISABLE);
     showGameIcon();
+    desktop_ = desktopSize();
     if (!setMode({screenWidth, screenHeight}, false))
         return false;
+    libraryCentres_ = libraryCentresFullScreen();
     declineRawPointerEvents();
     return true;
 }
@@ -101,7 +125,7 @@ bool SdlDisplay::enterFullScreen()
     const std::optional<DisplaySize> mode = chooseFullScreenMode(listedFullScreenModes());
     if (!mode)
         return false;
-    if (setMode(*mode, true))
+    if (setMode(fullScreenSurface(*mode, desktop_, libraryCentres_), true))
         return true;
     // The system listed the mode but refused it: carry on in the window.
     setMode({screenWidth, screenHeight}, false);

@@ -20,11 +20,21 @@ std::string borderMismatch(const Frame& frame, Point origin)
     return {};
 }
 
-TEST(FullScreen, onA800By600MonitorTheImageIsCentredClicksHitTheirKeysAndAltEnterGoesBackToTheWindow)
+// A monitor whose only mode is larger than the image: one just larger, and a wide one.
+struct Monitor {
+    int width, height;
+};
+
+void PrintTo(const Monitor& monitor, std::ostream* out) { *out << monitor.width << "x" << monitor.height; }
+
+class FullScreen : public ::testing::TestWithParam<Monitor> {};
+
+TEST_P(FullScreen, onALargerMonitorTheImageIsCentredClicksHitTheirKeysAndAltEnterGoesBackToTheWindow)
 {
+    const int width = GetParam().width, height = GetParam().height;
     SessionOptions monitor;
-    monitor.screenWidth = 800;
-    monitor.screenHeight = 600;
+    monitor.screenWidth = width;
+    monitor.screenHeight = height;
     GameSession session(monitor);
     ASSERT_EQ(session.trouble(), "");
     EXPECT_EQ(session.waitForClearedScreen({{12, 30, "Generating song..."}}), "");
@@ -32,7 +42,7 @@ TEST(FullScreen, onA800By600MonitorTheImageIsCentredClicksHitTheirKeysAndAltEnte
     // Found on the display by the keyboard's own look, the image stands unscaled in the middle.
     const std::optional<ImagePlace> place = session.findKeyboard(0s);
     ASSERT_TRUE(place.has_value()) << "the keyboard is nowhere on the display";
-    EXPECT_TRUE(*place == ImagePlace(Point{(800 - 640) / 2, (600 - 480) / 2})) << describePlace(*place);
+    EXPECT_TRUE(*place == ImagePlace(Point{(width - 640) / 2, (height - 480) / 2})) << describePlace(*place);
     EXPECT_EQ(borderMismatch(session.screen(), session.origin()), "");
     EXPECT_EQ(session.waitForText(1, 68, "H = Help", 1s), "");
 
@@ -58,6 +68,11 @@ TEST(FullScreen, onA800By600MonitorTheImageIsCentredClicksHitTheirKeysAndAltEnte
     ASSERT_TRUE(session.pressKey("Escape"));
     EXPECT_EQ(session.game().waitForExit(std::chrono::milliseconds(10000)), std::optional<int>(0));
 }
+
+INSTANTIATE_TEST_SUITE_P(Monitors, FullScreen, ::testing::Values(Monitor{800, 600}, Monitor{1920, 1080}),
+    [](const ::testing::TestParamInfo<Monitor>& info) {
+        return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+    });
 
 } // namespace
 } // namespace e2e

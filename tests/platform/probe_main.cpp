@@ -19,7 +19,7 @@
 #include <unistd.h>
 
 // The probe stands between the back end and SDL for three calls, to count what the back end asks:
-// presents of the display, display modes set ("mode N WxH" as each is set), and input passes (each
+// presents of the display, display modes set ("mode N WxH window" or "mode N WxH full" as each is set), and input passes (each
 // ends with a poll that finds no event waiting). It also watches the main thread's long sleeps
 // between passes: "slept N" (N the input passes so far) when one ran its whole time, "woken" when
 // input on the display connection ended one.
@@ -67,7 +67,8 @@ extern "C" SDL_Surface* SDL_SetVideoMode(int width, int height, int bitsPerPixel
     if (surface != nullptr) {
         // Said at once from the main thread: keys pressed while a mode is set may be lost, so a
         // test learns of a new mode without asking.
-        std::printf("mode %ld %dx%d\n", ++modesSet, surface->w, surface->h);
+        std::printf("mode %ld %dx%d %s\n", ++modesSet, surface->w, surface->h,
+            (surface->flags & SDL_FULLSCREEN) != 0 ? "full" : "window");
         std::fflush(stdout);
     }
     return surface;

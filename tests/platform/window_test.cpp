@@ -83,6 +83,20 @@ public:
         ASSERT_TRUE(support::moveMouse(display(), place->x + x, place->y + y));
     }
 
+    // Moves to the display point, one pixel aside and back, until the probe reports the record:
+    // after a switch the pointer lands in the new mode only once the library has finished it.
+    bool moveMouseUntilSeen(Process& probe, int x, int y, const std::string& line, const std::string& lineAside)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + patience;
+        for (int i = 0; std::chrono::steady_clock::now() < deadline; ++i) {
+            if (!support::moveMouse(display(), x + i % 2, y))
+                return false;
+            if (probe.waitForLine(i % 2 ? lineAside : line, 500ms))
+                return true;
+        }
+        return false;
+    }
+
     // Takes screenshots until one shows the expected pixel at (x, y) (the refresh comes within
     // about 32 ms; a loaded machine may take longer).
     // Screenshots, a pause between them, until one shows what `holds` looks for; the last one taken.
@@ -122,6 +136,7 @@ support::Xvfb* OnScreen<Width, Height>::server_ = nullptr;
 using On640x480 = OnScreen<640, 480>;
 using On800x600 = OnScreen<800, 600>;
 using On600x400 = OnScreen<600, 400>;
+using On3840x2160 = OnScreen<3840, 2160>;
 
 // Lines of the probe's output that start with a prefix, in order.
 std::vector<std::string> linesStarting(Process& probe, const std::string& prefix)
@@ -266,6 +281,30 @@ TEST_F(On800x600, TheScreenImageStandsCentredOnABlackBorder)
     expectPatternFullScreenAt(*this, 800, 600, 80, 60);
 }
 
+// A desktop whose only mode is far larger than the image, as a 4K monitor.
+TEST_F(On3840x2160, TheScreenImageStandsCentredOnABlackBorderAndPointerPositionsHaveTheCentringTakenOff)
+{
+    expectPatternFullScreenAt(*this, 3840, 2160, 1600, 840);
+    auto probe = launch({"input", "full"});
+    // Moves over the display, from the image's corner at ((3840 - 640) / 2, (2160 - 480) / 2), once
+    // the library has finished the switch.
+    ASSERT_TRUE(moveMouseUntilSeen(*probe, 1920, 1080, "mouse 320 240 0", "mouse 321 240 0")) << probe->output();
+    struct Move {
+        int x, y;
+        const char* line;
+    } moves[] = {
+        {1620, 880, "mouse 20 40 0"}, {1920, 1080, "mouse 320 240 0"}, {2239, 1319, "mouse 639 479 0"},
+        {10, 10, "mouse 0 0 0"}, {3830, 2150, "mouse 639 479 0"}, {1600, 2000, "mouse 0 479 0"},
+    };
+    for (const Move& move : moves) {
+        SCOPED_TRACE(move.line);
+        ASSERT_TRUE(support::moveMouse(display(), move.x, move.y));
+        ASSERT_TRUE(probe->waitForLine(move.line, patience)) << probe->output();
+    }
+    ASSERT_TRUE(support::pressKey(display(), "q"));
+    expectExit(*probe, 0);
+}
+
 TEST_F(On800x600, PointerPositionsHaveTheCentringTakenOffAndAltEnterSwitchesBothWays)
 {
     auto probe = launch({"input", "full"});
@@ -282,15 +321,8 @@ TEST_F(On800x600, PointerPositionsHaveTheCentringTakenOffAndAltEnterSwitchesBoth
     };
     expectMoves({{100, 100, "mouse 20 40 0"}, {10, 10, "mouse 0 0 0"}, {790, 590, "mouse 639 479 0"},
         {400, 300, "mouse 320 240 0"}});
-    // Moves to the display point, one pixel aside and back, until the probe reports the record:
-    // after a switch the pointer lands in the new mode only once the library has finished it.
     auto moveUntilSeen = [&](int x, int y, const std::string& line, const std::string& lineAside) {
-        const auto deadline = std::chrono::steady_clock::now() + patience;
-        for (int i = 0; std::chrono::steady_clock::now() < deadline; ++i) {
-            if (!support::moveMouse(display(), x + i % 2, y)) return false;
-            if (probe->waitForLine(i % 2 ? lineAside : line, 500ms)) return true;
-        }
-        return false;
+        return moveMouseUntilSeen(*probe, x, y, line, lineAside);
     };
     ASSERT_TRUE(support::pressKey(display(), "alt+Return"));
     // Back in the window, which stands at the root's corner with no window manager; the full-screen
@@ -323,18 +355,24 @@ TEST_F(On800x600, TwoAltEntersInOneInputPassSwitchTwiceAndEndInFullScreen)
     ASSERT_TRUE(support::xdotool(display(), {"key", "--delay", "5", "alt+Return", "alt+Return"}));
     // The second switch's mode is full screen again; keys wait until it is set, as keys pressed
     // meanwhile may be lost with the window the classic library makes anew.
+    const std::optional<std::string> first = probe->waitForLine("mode " + std::to_string(before->modes + 1) + " ", patience);
     const std::optional<std::string> second = probe->waitForLine("mode " + std::to_string(before->modes + 2) + " ", patience);
-    ASSERT_TRUE(second) << probe->output();
-    EXPECT_NE(second->find(" 800x600"), std::string::npos) << *second;
-    std::optional<support::WindowPlace> place;
-    for (const auto deadline = std::chrono::steady_clock::now() + patience;
-         (!place || place->width != 800) && std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(50ms)) {
-        const std::optional<unsigned long> window = support::waitForWindow(display(), title, patience);
-        place = window ? support::windowPlace(display(), *window) : std::nullopt;
-    }
-    ASSERT_TRUE(place);
-    EXPECT_EQ(place->width, 800);
-    EXPECT_EQ(place->height, 600);
+    ASSERT_TRUE(first && second) << probe->output();
+    EXPECT_NE(first->find(" 640x480 window"), std::string::npos) << *first;
+    EXPECT_NE(second->find(" full"), std::string::npos) << *second;
+    // On the display, a mark printed at row 2, column 3 of the image (its cell at 16..23, 16..31)
+    // shows in the middle of the full screen, the image's corner at (80, 60).
+    bool drawn = false;
+    for (const auto deadline = std::chrono::steady_clock::now() + patience; !drawn && std::chrono::steady_clock::now() < deadline;)
+        drawn = support::pressKey(display(), "d") && probe->waitForLine("drawn", 1s);
+    ASSERT_TRUE(drawn) << probe->output();
+    const auto marked = screenshotWhen([](const support::Screenshot& shot) {
+        for (int y = 60 + 16; y < 60 + 32; ++y)
+            for (int x = 80 + 16; x < 80 + 24; ++x)
+                if (shot.width == 800 && shot.at(x, y) != 0) return true;
+        return false;
+    });
+    EXPECT_TRUE(marked && marked->width == 800) << "the mark is not in the middle of the full screen";
     ASSERT_TRUE(support::pressKey(display(), "q"));
     expectExit(*probe, 0);
     EXPECT_EQ(linesStarting(*probe, "mode ").size(), std::size_t(before->modes + 2)) << probe->output();
