@@ -19,9 +19,9 @@ std::optional<DisplaySize> chooseFullScreenMode(const std::vector<DisplaySize>& 
     return best;
 }
 
-DisplaySize fullScreenSurface(DisplaySize mode, DisplaySize desktop, bool libraryCentres)
+DisplaySize fullScreenSurface(DisplaySize mode, DisplaySize desktop)
 {
-    if (libraryCentres && mode == desktop)
+    if (mode == desktop)
         return {screenWidth, screenHeight};
     return mode;
 }

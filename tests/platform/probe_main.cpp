@@ -221,7 +221,8 @@ void echoInput(Platform& machine, bool fullScreen, bool readAhead = false)
 }
 
 // Answers "c" with the counts, "presents P modes M passes N"; "d" prints a mark on the screen
-// image and says "drawn"; "q" ends. Mouse records are taken and dropped.
+// image at row 2, column 3 and "e" one at row 28, column 80, each saying "drawn"; "q" ends. Mouse
+// records are taken and dropped.
 void countDisplayWork(Platform& machine, bool fullScreen)
 {
     serveInput(
@@ -232,6 +233,9 @@ void countDisplayWork(Platform& machine, bool fullScreen)
                     + std::to_string(inputPasses.load()));
             } else if (key == "d") {
                 machine.printAt(2, 3, "#");
+                say("drawn");
+            } else if (key == "e") {
+                machine.printAt(28, 80, "#");
                 say("drawn");
             } else if (key == "q") {
                 machine.endProgram();
