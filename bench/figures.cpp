@@ -112,12 +112,12 @@ std::string table(const std::vector<Column>& columns, const Setting& setting, co
         "does not read the screen meanwhile");
     add("resident memory under a pointer flood",
         [](const Column& c) {
-            if (c.runs.empty()) return none;
+            if (c.runs.empty() || c.target.wayland) return none;
             return format("%.1f", median(each(c.runs, [](auto& r) { return r.residentMbBeforeFlood; }))) +
                 format(" to %.1f MB", median(each(c.runs, [](auto& r) { return r.residentMbAfterFlood; })));
         },
         "VmRSS in free play before " + std::to_string(setting.memoryFloodMoves) +
-            " pointer movements over the image and after a click behind them lit its key");
+            " pointer movements over the image and after a click behind them lit its key (X11 only)");
     add("click to key picture", [](const Column& c) { return pooledCell(c, "%.0f ms", &Figures::clickToPictureMs); },
         "XTest button press (after XSync) to the first screen read showing the key pressed, 10 clicks a run in "
         "free play (reads every " + poll + ")");

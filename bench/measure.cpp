@@ -177,12 +177,30 @@ std::unique_ptr<GameSession> startGame(const SessionOptions& options, const Targ
     return session;
 }
 
-// Whether the screen image shows the text at its cells, read as the place needs.
-bool textAt(const GameSession& session, const Frame& frame, int row, int column, const std::string& text)
+// Whether the screen image at the place shows the text at its cells, read as the place needs.
+bool textAt(const ImagePlace& place, const Frame& frame, int row, int column, const std::string& text)
 {
-    return session.place().scaled()
-        ? textMismatch(textView(frame, session.place()), {0, 0}, row, column, text, Reading::scaled).empty()
-        : textShown(frame, session.origin(), row, column, text);
+    return place.scaled() ? textMismatch(textView(frame, place), {0, 0}, row, column, text, Reading::scaled).empty()
+                          : textShown(frame, place.origin, row, column, text);
+}
+
+// Waits for the announcement in the middle of the display, where a full screen larger than the image
+// shows it unscaled or scaled to fit, and looks there from then on; when the read that showed it
+// began, or nothing.
+std::optional<Clock::time_point> waitForAnnouncement(GameSession& session, const Target& target, int pollMs)
+{
+    const int width = desktopWidth(target), height = desktopHeight(target);
+    const ImagePlace places[] = {session.place(), centredPlace(width, height), fittedPlace(width, height)};
+    for (const auto deadline = Clock::now() + 20s;; std::this_thread::sleep_for(milliseconds(pollMs))) {
+        const auto reading = Clock::now();
+        const Frame frame = session.screen();
+        for (const ImagePlace& place : places)
+            if (textAt(place, frame, 12, 30, "Generating song...")) {
+                if (!(place == session.place())) session.lookAt(place);
+                return reading;
+            }
+        if (reading > deadline) return std::nullopt;
+    }
 }
 
 // Whether the display shows the game's black full screen: the middle and the corners of the image.
@@ -275,16 +293,9 @@ Figures measureOnce(const Setting& setting, const Target& target)
         }
     }
     figures.launchToWindowMs = msBetween(launched, mapped);
-    Clock::time_point textSeen;
-    for (const auto deadline = Clock::now() + 20s;; std::this_thread::sleep_for(milliseconds(setting.pollMs))) {
-        const auto reading = Clock::now();
-        if (textAt(session, session.screen(), 12, 30, "Generating song...")) {
-            textSeen = reading;
-            break;
-        }
-        if (reading > deadline) return fail("no first text");
-    }
-    figures.launchToTextMs = msBetween(launched, textSeen);
+    const auto textSeen = waitForAnnouncement(session, target, setting.pollMs);
+    if (!textSeen) return fail("no first text");
+    figures.launchToTextMs = msBetween(launched, *textSeen);
 
     const auto turnOne = session.watchNotes(1, 40s);
     if (turnOne.size() != 1 || !session.watch().waitFor("00", 10s)) return fail("turn 1 did not play");
@@ -365,20 +376,19 @@ Figures measureOnce(const Setting& setting, const Target& target)
         }
     }
     // A flood of movements over the image, then a click: once it lights its key, the game has taken
-    // every movement before it.
-    figures.residentMbBeforeFlood = double(residentKb(session.game().pid())) / 1024;
-    const auto [topLeft, bottomRight] = imageCorners(session.place());
-    if (!floodPointer(hand, setting.memoryFloodMoves, topLeft, bottomRight)) {
-        XCloseDisplay(hand);
-        return fail("the pointer flood did not go through");
+    // every movement before it. On X11 only: weston, which takes the movements from the X server
+    // and hands them on, did not get the click through behind such a flood.
+    if (!target.wayland) {
+        figures.residentMbBeforeFlood = double(residentKb(session.game().pid())) / 1024;
+        const auto [topLeft, bottomRight] = imageCorners(session.place());
+        session.watch().skipToNow();
+        if (!floodPointer(hand, setting.memoryFloodMoves, topLeft, bottomRight) || !session.clickKey("G1") ||
+            !session.watch().waitFor("G1", 120s) || !session.watch().waitFor("00", 10s)) {
+            XCloseDisplay(hand);
+            return fail("the click after the pointer flood did not light its key");
+        }
+        figures.residentMbAfterFlood = double(residentKb(session.game().pid())) / 1024;
     }
-    session.watch().skipToNow();
-    if (!session.clickKey("G1") || (target.wayland && !session.restPointer()) || !session.watch().waitFor("G1", 120s) ||
-        !session.watch().waitFor("00", 10s)) {
-        XCloseDisplay(hand);
-        return fail("the click after the pointer flood did not light its key");
-    }
-    figures.residentMbAfterFlood = double(residentKb(session.game().pid())) / 1024;
 
     // Free play's turn waits for input, so no wait of the game stands between Esc and the end.
     const KeyCode escape = XKeysymToKeycode(hand, XK_Escape);
@@ -483,6 +493,7 @@ LoadedClick measureLoadedClick(const Setting& setting, const Target& target)
     GameSession& session = *game;
     cores.freeOurThreads();
     if (!session.trouble().empty()) return {0, session.trouble()};
+    if (!waitForAnnouncement(session, target, setting.pollMs)) return {0, "no first text"};
     // The movements come while the game plays turn 1's note and reads no input: they all wait.
     const auto note = session.watch().waitForKey(90s);
     if (!note) return {0, "turn 1 did not play"};
