@@ -1,8 +1,10 @@
-// bench_main.cpp -- quaver_bench [RUNS [IDLE_SECONDS [TARGETS]]]: measures the real game on each SDL 1.2
-// the machine has and prints the table of medians, one column per target.
+// bench_main.cpp -- quaver_bench [RUNS [IDLE_SECONDS [TARGETS [DESKTOPS]]]]: measures the real game on
+// each SDL 1.2 the machine has and prints the table of medians, one column per target and desktop.
 //
 // TARGETS is a comma-separated choice of classic, compat and wayland (all that are installed by
-// default). Run from the build folder (where quavermimic and data/ sit); bench/run does that.
+// default, or when empty); DESKTOPS a comma-separated list of desktop sizes such as
+// 1920x1080,3840x2160 (by default 640 x 480 on X11 and 1024 x 768 on Wayland). Run from the build
+// folder (where quavermimic and data/ sit); bench/run does that.
 #include "figures.h"
 #include "measure.h"
 
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -32,6 +35,23 @@ bool inPath(const std::string& program)
     while (std::getline(path, folder, ':'))
         if (access((folder + "/" + program).c_str(), X_OK) == 0) return true;
     return false;
+}
+
+// The desktop sizes asked for; nothing when one is not WIDTHxHEIGHT with both at least 640 x 480.
+std::optional<std::vector<std::pair<int, int>>> desktopSizes(const std::string& list)
+{
+    std::vector<std::pair<int, int>> sizes;
+    std::istringstream items(list);
+    std::string item;
+    while (std::getline(items, item, ',')) {
+        int width = 0, height = 0;
+        char x = 0, rest = 0;
+        if (std::sscanf(item.c_str(), "%d%c%d%c", &width, &x, &height, &rest) != 3 || x != 'x' || width < 640 ||
+            height < 480)
+            return std::nullopt;
+        sizes.emplace_back(width, height);
+    }
+    return sizes;
 }
 
 std::vector<bench::Target> targets(const std::string& chosen)
@@ -72,12 +92,23 @@ std::string loadAverage()
 int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::atoi(argv[1]) : 5;
-    bench::Setting setting{2, argc > 2 ? std::atoi(argv[2]) : 20, 5000, 2};
-    const auto chosen = targets(argc > 3 ? argv[3] : "");
-    if (runs < 1 || setting.idleSeconds < 1 || argc > 4 || chosen.empty()) {
-        std::fprintf(stderr, "usage: quaver_bench [RUNS [IDLE_SECONDS [classic,compat,wayland]]]\n");
+    bench::Setting setting{2, argc > 2 ? std::atoi(argv[2]) : 20, 5000, 200000, 2};
+    const auto kinds = targets(argc > 3 ? argv[3] : "");
+    const auto sizes = desktopSizes(argc > 4 ? argv[4] : "");
+    if (runs < 1 || setting.idleSeconds < 1 || argc > 5 || kinds.empty() || !sizes) {
+        std::fprintf(stderr, "usage: quaver_bench [RUNS [IDLE_SECONDS [classic,compat,wayland [WxH,...]]]]\n");
         return 2;
     }
+    // A column for each target on each desktop asked for, named with its size.
+    std::vector<bench::Target> chosen;
+    for (const auto& [width, height] : *sizes)
+        for (bench::Target target : kinds) {
+            target.name += ", " + std::to_string(width) + "x" + std::to_string(height);
+            target.width = width;
+            target.height = height;
+            chosen.push_back(target);
+        }
+    if (sizes->empty()) chosen = kinds;
     const std::string loadBefore = loadAverage();
     std::vector<bench::Column> columns;
     for (const auto& target : chosen) {

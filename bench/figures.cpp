@@ -91,13 +91,33 @@ std::string table(const std::vector<Column>& columns, const Setting& setting, co
     add("resident memory after turn 1",
         [](const Column& c) { return cell(c, "%.1f MB", [](auto& r) { return r.residentMbAfterFirstTurn; }); },
         "VmRSS of /proc/<pid>/status when turn 2's first note shows");
-    add("CPU of an idle player's turn", [](const Column& c) { return cell(c, "%.2f %%", [](auto& r) { return r.idleCpuPercent; }); },
+    // The idle moments side by side in one cell, in the order of IdleMoment.
+    auto idleCell = [](double (Figures::*percents)[idleMoments]) {
+        return [percents](const Column& c) {
+            if (c.runs.empty()) return none;
+            std::string text;
+            for (int moment = 0; moment < idleMoments; ++moment) {
+                const double value = median(each(c.runs, [&](auto& r) { return (r.*percents)[moment]; }));
+                text += (moment ? ", " : "") + format("%.2f", value);
+            }
+            return text + " %";
+        };
+    };
+    add("CPU of the idle game: turn, paused, help, free play", idleCell(&Figures::idleCpuPercent),
         "user + system time of the game's process over " + std::to_string(setting.idleSeconds) +
-            " s of turn 3 with no input, in % of one core");
-    add("CPU of the display server meanwhile",
-        [](const Column& c) { return cell(c, "%.2f %%", [](auto& r) { return r.serverIdleCpuPercent; }); },
+            " s with no input, in % of one core: in turn 3, paused in it (Pause), on the help page (H), in free "
+            "play's turn");
+    add("CPU of the display server meanwhile", idleCell(&Figures::serverIdleCpuPercent),
         "the same for the X server (Xvfb), and on Wayland the compositor (weston) with it; the benchmark "
         "does not read the screen meanwhile");
+    add("resident memory under a pointer flood",
+        [](const Column& c) {
+            if (c.runs.empty() || c.target.wayland) return none;
+            return format("%.1f", median(each(c.runs, [](auto& r) { return r.residentMbBeforeFlood; }))) +
+                format(" to %.1f MB", median(each(c.runs, [](auto& r) { return r.residentMbAfterFlood; })));
+        },
+        "VmRSS in free play before " + std::to_string(setting.memoryFloodMoves) +
+            " pointer movements over the image and after a click behind them lit its key (X11 only)");
     add("click to key picture", [](const Column& c) { return pooledCell(c, "%.0f ms", &Figures::clickToPictureMs); },
         "XTest button press (after XSync) to the first screen read showing the key pressed, 10 clicks a run in "
         "free play (reads every " + poll + ")");

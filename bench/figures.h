@@ -9,19 +9,27 @@ namespace bench {
 // The six moments of turn 3's playback as the display shows them, in seconds from its first note.
 constexpr double nominalTimeline[6] = {0, 0.25, 0.35, 0.6, 0.7, 0.95};
 
-// One way a player's machine runs the game: which SDL 1.2, on which display system.
+// One way a player's machine runs the game: which SDL 1.2, on which display system, on what desktop.
 struct Target {
     std::string name;          // the column's heading
     std::string libraryFolder; // put first on LD_LIBRARY_PATH (sdl12-compat); empty for the system's SDL 1.2
     bool wayland = false;      // natively on a Wayland desktop (weston) instead of on the X server
+    int width = 0;             // the desktop's size; 0: 640 x 480 on X11, 1024 x 768 on Wayland
+    int height = 0;
 };
+
+// The idle moments measured, in the order of a run: the player's turn, paused in it (the Pause
+// key), the help page over it, and free play's turn.
+enum IdleMoment { idleTurn, idlePaused, idleHelp, idleFreePlay, idleMoments };
 
 struct Figures {
     double launchToWindowMs = 0;
     double launchToTextMs = 0;
     double residentMbAfterFirstTurn = 0;
-    double idleCpuPercent = 0;
-    double serverIdleCpuPercent = 0; // the X server, and on Wayland the compositor with it
+    double idleCpuPercent[idleMoments] = {};
+    double serverIdleCpuPercent[idleMoments] = {}; // the X server, and on Wayland the compositor with it
+    double residentMbBeforeFlood = 0; // in free play, before and after the pointer flood went through
+    double residentMbAfterFlood = 0;
     std::vector<double> clickToPictureMs;
     std::vector<double> clickToSoundMs;
     std::vector<double> timeline; // seconds, as nominalTimeline
@@ -33,6 +41,7 @@ struct Setting {
     int pollMs;          // how often the screen was read
     int idleSeconds;     // how long the idle turn was measured
     int floodMoves;      // pointer movements queued before the loaded click
+    int memoryFloodMoves; // pointer movements in free play, to see whether memory stays flat
     int busyLoops;       // busy loops beside the game for the loaded click, one a core
 };
 

@@ -33,9 +33,15 @@ using std::chrono::milliseconds;
 
 namespace {
 
-// Weston's output, as a player's desktop: the game's full screen is its image scaled to fit.
+// The desktops when the target names none: Xvfb at the game's own size, and weston's output as a
+// player's desktop, where the game's full screen is its image scaled to fit.
+constexpr int x11Width = 640;
+constexpr int x11Height = 480;
 constexpr int waylandWidth = 1024;
 constexpr int waylandHeight = 768;
+
+int desktopWidth(const Target& target) { return target.width > 0 ? target.width : target.wayland ? waylandWidth : x11Width; }
+int desktopHeight(const Target& target) { return target.height > 0 ? target.height : target.wayland ? waylandHeight : x11Height; }
 
 double msBetween(Clock::time_point from, Clock::time_point to)
 {
@@ -155,11 +161,9 @@ SessionOptions optionsFor(const Setting& setting, const Target& target)
     SessionOptions options;
     options.watchInterval = milliseconds(setting.pollMs);
     if (!target.libraryFolder.empty()) options.environment.emplace_back("LD_LIBRARY_PATH", target.libraryFolder);
-    if (target.wayland) {
-        options.shell = support::Shell::weston;
-        options.screenWidth = waylandWidth;
-        options.screenHeight = waylandHeight;
-    }
+    if (target.wayland) options.shell = support::Shell::weston;
+    options.screenWidth = desktopWidth(target);
+    options.screenHeight = desktopHeight(target);
     return options;
 }
 
@@ -168,16 +172,35 @@ SessionOptions optionsFor(const Setting& setting, const Target& target)
 std::unique_ptr<GameSession> startGame(const SessionOptions& options, const Target& target)
 {
     auto session = std::make_unique<GameSession>(options);
-    if (target.wayland && session->trouble().empty()) session->lookAt(fittedPlace(waylandWidth, waylandHeight));
+    if (target.wayland && session->trouble().empty())
+        session->lookAt(fittedPlace(desktopWidth(target), desktopHeight(target)));
     return session;
 }
 
-// Whether the screen image shows the text at its cells, read as the place needs.
-bool textAt(const GameSession& session, const Frame& frame, int row, int column, const std::string& text)
+// Whether the screen image at the place shows the text at its cells, read as the place needs.
+bool textAt(const ImagePlace& place, const Frame& frame, int row, int column, const std::string& text)
 {
-    return session.place().scaled()
-        ? textMismatch(textView(frame, session.place()), {0, 0}, row, column, text, Reading::scaled).empty()
-        : textShown(frame, session.origin(), row, column, text);
+    return place.scaled() ? textMismatch(textView(frame, place), {0, 0}, row, column, text, Reading::scaled).empty()
+                          : textShown(frame, place.origin, row, column, text);
+}
+
+// Waits for the announcement in the middle of the display, where a full screen larger than the image
+// shows it unscaled or scaled to fit, and looks there from then on; when the read that showed it
+// began, or nothing.
+std::optional<Clock::time_point> waitForAnnouncement(GameSession& session, const Target& target, int pollMs)
+{
+    const int width = desktopWidth(target), height = desktopHeight(target);
+    const ImagePlace places[] = {session.place(), centredPlace(width, height), fittedPlace(width, height)};
+    for (const auto deadline = Clock::now() + 20s;; std::this_thread::sleep_for(milliseconds(pollMs))) {
+        const auto reading = Clock::now();
+        const Frame frame = session.screen();
+        for (const ImagePlace& place : places)
+            if (textAt(place, frame, 12, 30, "Generating song...")) {
+                if (!(place == session.place())) session.lookAt(place);
+                return reading;
+            }
+        if (reading > deadline) return std::nullopt;
+    }
 }
 
 // Whether the display shows the game's black full screen: the middle and the corners of the image.
@@ -199,6 +222,24 @@ bool playNote(GameSession& session, const Target& target, const std::string& cod
     session.watch().skipToNow();
     const bool clicked = session.clickKey(code) && session.restPointer();
     return clicked && session.watch().waitFor(code, 10s) && session.watch().waitFor("00", 10s);
+}
+
+// The game's and the display server's processor time over the idle seconds, in % of one core. The
+// screen is not read meanwhile: the reads would cost the X server more than the game does.
+void measureIdle(GameSession& session, const Setting& setting, IdleMoment moment, Figures& figures)
+{
+    session.stopWatching();
+    const std::vector<pid_t> servers = childrenNamed({"Xvfb", "weston"});
+    const double serverBefore = cpuSecondsOf(servers);
+    const double cpuBefore = cpuSeconds(session.game().pid());
+    const auto idleStart = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(setting.idleSeconds));
+    const double cpuAfter = cpuSeconds(session.game().pid());
+    const double serverAfter = cpuSecondsOf(servers);
+    session.lookAt(session.place());
+    const double idleSeconds = duration<double>(Clock::now() - idleStart).count();
+    figures.idleCpuPercent[moment] = (cpuAfter - cpuBefore) / idleSeconds * 100;
+    figures.serverIdleCpuPercent[moment] = (serverAfter - serverBefore) / idleSeconds * 100;
 }
 
 // The display rectangle of the screen image, for a flood of movements over it.
@@ -252,16 +293,9 @@ Figures measureOnce(const Setting& setting, const Target& target)
         }
     }
     figures.launchToWindowMs = msBetween(launched, mapped);
-    Clock::time_point textSeen;
-    for (const auto deadline = Clock::now() + 20s;; std::this_thread::sleep_for(milliseconds(setting.pollMs))) {
-        const auto reading = Clock::now();
-        if (textAt(session, session.screen(), 12, 30, "Generating song...")) {
-            textSeen = reading;
-            break;
-        }
-        if (reading > deadline) return fail("no first text");
-    }
-    figures.launchToTextMs = msBetween(launched, textSeen);
+    const auto textSeen = waitForAnnouncement(session, target, setting.pollMs);
+    if (!textSeen) return fail("no first text");
+    figures.launchToTextMs = msBetween(launched, *textSeen);
 
     const auto turnOne = session.watchNotes(1, 40s);
     if (turnOne.size() != 1 || !session.watch().waitFor("00", 10s)) return fail("turn 1 did not play");
@@ -283,25 +317,23 @@ Figures measureOnce(const Setting& setting, const Target& target)
 
     // The player's turn has begun 0.5 s after the last keyboard; nothing is touched from here.
     std::this_thread::sleep_for(1s);
-    // The screen is not read meanwhile: the reads would cost the X server more than the game does.
-    session.stopWatching();
-    const std::vector<pid_t> servers = childrenNamed({"Xvfb", "weston"});
-    const double serverBefore = cpuSecondsOf(servers);
-    const double cpuBefore = cpuSeconds(session.game().pid());
-    const auto idleStart = Clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(setting.idleSeconds));
-    const double cpuAfter = cpuSeconds(session.game().pid());
-    const double serverAfter = cpuSecondsOf(servers);
-    session.lookAt(session.place());
-    const double idleSeconds = duration<double>(Clock::now() - idleStart).count();
-    figures.idleCpuPercent = (cpuAfter - cpuBefore) / idleSeconds * 100;
-    figures.serverIdleCpuPercent = (serverAfter - serverBefore) / idleSeconds * 100;
+    measureIdle(session, setting, idleTurn, figures);
 
     // Weston draws the pointer into its picture: it rests in the corner while the screen is read.
     if (target.wayland) session.restPointer();
+    if (!session.pressKey("Pause")) return fail("cannot press Pause");
+    measureIdle(session, setting, idlePaused, figures);
+    // The key that ends the pause is swallowed: the H after it is a command.
+    if (!session.pressKey("space") || !session.pressKey("h") ||
+        !session.waitForText(28, 26, "PRESS ANY KEY TO CONTINUE", 10s).empty())
+        return fail("the help page did not show after the pause");
+    measureIdle(session, setting, idleHelp, figures);
+    if (!session.pressKey("space") || !session.watch().waitFor("00", 10s)) return fail("the help page did not close");
+
     if (!session.pressKey("f") || !session.waitForClearedScreen({{12, 30, "Free Play mode..."}}, 10s).empty() ||
         !session.watch().waitFor("00", 10s))
         return fail("free play did not begin");
+    measureIdle(session, setting, idleFreePlay, figures);
     Display* hand = openDisplay(session.display());
     if (!hand) return fail("cannot click");
     std::vector<std::pair<std::string, Clock::time_point>> clicks;
@@ -343,6 +375,21 @@ Figures measureOnce(const Setting& setting, const Target& target)
             if (written && beforeNext) figures.clickToSoundMs.push_back(msBetween(pressed, *written));
         }
     }
+    // A flood of movements over the image, then a click: once it lights its key, the game has taken
+    // every movement before it. On X11 only: weston, which takes the movements from the X server
+    // and hands them on, did not get the click through behind such a flood.
+    if (!target.wayland) {
+        figures.residentMbBeforeFlood = double(residentKb(session.game().pid())) / 1024;
+        const auto [topLeft, bottomRight] = imageCorners(session.place());
+        session.watch().skipToNow();
+        if (!floodPointer(hand, setting.memoryFloodMoves, topLeft, bottomRight) || !session.clickKey("G1") ||
+            !session.watch().waitFor("G1", 120s) || !session.watch().waitFor("00", 10s)) {
+            XCloseDisplay(hand);
+            return fail("the click after the pointer flood did not light its key");
+        }
+        figures.residentMbAfterFlood = double(residentKb(session.game().pid())) / 1024;
+    }
+
     // Free play's turn waits for input, so no wait of the game stands between Esc and the end.
     const KeyCode escape = XKeysymToKeycode(hand, XK_Escape);
     XTestFakeKeyEvent(hand, escape, True, CurrentTime);
@@ -446,6 +493,7 @@ LoadedClick measureLoadedClick(const Setting& setting, const Target& target)
     GameSession& session = *game;
     cores.freeOurThreads();
     if (!session.trouble().empty()) return {0, session.trouble()};
+    if (!waitForAnnouncement(session, target, setting.pollMs)) return {0, "no first text"};
     // The movements come while the game plays turn 1's note and reads no input: they all wait.
     const auto note = session.watch().waitForKey(90s);
     if (!note) return {0, "turn 1 did not play"};

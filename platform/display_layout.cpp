@@ -19,6 +19,13 @@ std::optional<DisplaySize> chooseFullScreenMode(const std::vector<DisplaySize>& 
     return best;
 }
 
+DisplaySize fullScreenSurface(DisplaySize mode, DisplaySize desktop)
+{
+    if (mode == desktop)
+        return {screenWidth, screenHeight};
+    return mode;
+}
+
 DisplayOrigin centringOrigin(DisplaySize display)
 {
     // Floor division: a display narrower than the image (the window never is) puts the edge left of 0.

@@ -6,8 +6,10 @@
 #include "sdl_window_identity.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -22,6 +24,51 @@ std::vector<DisplaySize> listedFullScreenModes()
     format.BitsPerPixel = screenDepth;
     format.BytesPerPixel = screenDepth / 8;
     return listedSizes(SDL_ListModes(&format, SDL_FULLSCREEN | SDL_SWSURFACE));
+}
+
+// The desktop as it stands before the game sets any mode: the classic library reports the mode it
+// set from then on.
+DisplaySize desktopSize()
+{
+    const SDL_VideoInfo* info = SDL_GetVideoInfo();
+    return info != nullptr ? DisplaySize{info->current_w, info->current_h} : DisplaySize{};
+}
+
+// Whether the library keeps a full-screen window of its own on X11, apart from the window it draws
+// in: the classic library does, and centres a smaller full-screen surface in it unscaled on black.
+// An SDL 1.2 over SDL 2 has one window, which a smaller surface is scaled to fill.
+bool libraryCentresFullScreen()
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) != 1 || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    return info.info.x11.fswindow != 0 && info.info.x11.fswindow != info.info.x11.window
+        && info.info.x11.fswindow != info.info.x11.wmwindow;
+}
+
+// An SDL 1.2 over SDL 2 shows a full screen by asking the window manager for it, and its picture is
+// laid out for the whole desktop at once. With no window manager nobody answers, and the window
+// would keep its windowed size and show only the picture's corner: it is stretched over the desktop.
+void coverDesktopWithoutWindowManager()
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) != 1 || info.subsystem != SDL_SYSWM_X11 || info.info.x11.display == nullptr
+        || info.info.x11.window == 0)
+        return;
+    if (info.info.x11.lock_func != nullptr)
+        info.info.x11.lock_func();
+    Display* display = info.info.x11.display;
+    const int screen = DefaultScreen(display);
+    const std::string selection = "WM_S" + std::to_string(screen);
+    if (XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False)) == None) {
+        XMoveResizeWindow(display, info.info.x11.window, 0, 0, unsigned(DisplayWidth(display, screen)),
+            unsigned(DisplayHeight(display, screen)));
+        XFlush(display);
+    }
+    if (info.info.x11.unlock_func != nullptr)
+        info.info.x11.unlock_func();
 }
 
 bool laidOutLikeTheScreenImage(const SDL_PixelFormat& format)
@@ -83,8 +130,10 @@ bool SdlDisplay::openWindow()
     SDL_ShowCursor(SDL_DISABLE);
     showGameIcon();
     pointerHold_ = PointerHold::find();
+    desktop_ = desktopSize();
     if (!setMode({screenWidth, screenHeight}, false))
         return false;
+    libraryCentres_ = libraryCentresFullScreen();
     declineRawPointerEvents();
     return true;
 }
@@ -94,8 +143,11 @@ bool SdlDisplay::enterFullScreen()
     const std::optional<DisplaySize> mode = chooseFullScreenMode(listedFullScreenModes());
     if (!mode)
         return false;
-    if (setMode(*mode, true))
+    if (setMode(fullScreenSurface(*mode, desktop_), true)) {
+        if (!libraryCentres_)
+            coverDesktopWithoutWindowManager();
         return true;
+    }
     // The system listed the mode but refused it: carry on in the window.
     setMode({screenWidth, screenHeight}, false);
     return false;

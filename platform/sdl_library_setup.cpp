@@ -71,9 +71,12 @@ void prepareLibraryEnvironment()
     // no bus, the bus library would start one of its own in a child process. The game starts none.
     if (!isSet("DBUS_SESSION_BUS_ADDRESS") && !userBusExists())
         setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-    // An SDL 1.2 over SDL 2 would scale full screen through a GL driver; without it, it centres the
-    // screen image on the desktop unscaled, as the classic library's full screen does.
+    // An SDL 1.2 over SDL 2 would scale full screen through a GL driver; without it, it lists the
+    // display's own modes and scales a smaller full-screen surface in software. Each pixel of the
+    // image is shown in its own colour, only repeated: blending neighbours would take a scaled copy
+    // as large as the picture on the desktop (25 MB on a 3840 x 2160 one) and twice the time.
     setUnlessSet("SDL12COMPAT_OPENGL_SCALING", "0");
+    setUnlessSet("SDL12COMPAT_SCALE_METHOD", "nearest");
     // With no window manager to place it, an SDL 1.2 over SDL 2 leaves a window that goes full
     // screen where it stood as a window: one made at the desktop's corner covers the desktop then.
     // The classic library puts its windows there too; a window manager places them as it likes.

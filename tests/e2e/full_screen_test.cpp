@@ -1,4 +1,5 @@
-// full_screen_test.cpp -- on a monitor larger than the game, full screen centres the image in black.
+// full_screen_test.cpp -- on a monitor larger than the game, full screen shows the image in the middle
+// on black: unscaled (classic SDL 1.2), or scaled to fit with its aspect kept (sdl12-compat).
 #include "game_session.h"
 
 #include <gtest/gtest.h>
@@ -8,32 +9,53 @@
 namespace e2e {
 namespace {
 
-// Empty when every pixel of the frame outside the screen image at `origin` is black.
-std::string borderMismatch(const Frame& frame, Point origin)
+// Empty when every pixel of the frame outside the screen image at its place is black.
+std::string borderMismatch(const Frame& frame, const ImagePlace& place)
 {
     for (int y = 0; y < frame.height; ++y)
         for (int x = 0; x < frame.width; ++x) {
-            const bool inside = x >= origin.x && x < origin.x + 640 && y >= origin.y && y < origin.y + 480;
+            const bool inside = x >= place.origin.x && x < place.origin.x + place.width && y >= place.origin.y &&
+                y < place.origin.y + place.height;
             if (!inside && frame.at(x, y) != 0)
                 return "the border is not black at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
         }
     return {};
 }
 
-TEST(FullScreen, onA800By600MonitorTheImageIsCentredClicksHitTheirKeysAndAltEnterGoesBackToTheWindow)
+// A monitor whose only mode is larger than the image: one just larger, and a wide one.
+struct Monitor {
+    int width, height;
+};
+
+void PrintTo(const Monitor& monitor, std::ostream* out) { *out << monitor.width << "x" << monitor.height; }
+
+class FullScreen : public ::testing::TestWithParam<Monitor> {};
+
+TEST_P(FullScreen, onALargerMonitorTheImageStandsInTheMiddleClicksHitTheirKeysAndAltEnterGoesBackToTheWindow)
 {
+    const int width = GetParam().width, height = GetParam().height;
     SessionOptions monitor;
-    monitor.screenWidth = 800;
-    monitor.screenHeight = 600;
+    monitor.screenWidth = width;
+    monitor.screenHeight = height;
     GameSession session(monitor);
     ASSERT_EQ(session.trouble(), "");
-    EXPECT_EQ(session.waitForClearedScreen({{12, 30, "Generating song..."}}), "");
+    // The announcement shows where the image stands before the keyboard does: in the middle,
+    // unscaled or scaled to fit.
+    bool announced = false;
+    for (const auto deadline = Clock::now() + 20s; !announced && Clock::now() < deadline; std::this_thread::sleep_for(20ms))
+        for (const ImagePlace& middle : {centredPlace(width, height), fittedPlace(width, height)}) {
+            session.lookAt(middle);
+            announced = announced || session.waitForClearedScreen({{12, 30, "Generating song..."}}, 0s).empty();
+            if (announced) break;
+        }
+    EXPECT_TRUE(announced) << "no \"Generating song...\" in the middle of the display";
     ASSERT_TRUE(session.waitForFirstNote().has_value()) << "the keyboard did not show in the middle of the screen";
-    // Found on the display by the keyboard's own look, the image stands unscaled in the middle.
+    // Found on the display by the keyboard's own look, the image stands in the middle, unscaled or
+    // scaled to fit.
     const std::optional<ImagePlace> place = session.findKeyboard(0s);
     ASSERT_TRUE(place.has_value()) << "the keyboard is nowhere on the display";
-    EXPECT_TRUE(*place == ImagePlace(Point{(800 - 640) / 2, (600 - 480) / 2})) << describePlace(*place);
-    EXPECT_EQ(borderMismatch(session.screen(), session.origin()), "");
+    EXPECT_TRUE(*place == centredPlace(width, height) || *place == fittedPlace(width, height)) << describePlace(*place);
+    EXPECT_EQ(borderMismatch(session.screen(), *place), "");
     EXPECT_EQ(session.waitForText(1, 68, "H = Help", 1s), "");
 
     ASSERT_TRUE(session.pressKey("f"));
@@ -58,6 +80,11 @@ TEST(FullScreen, onA800By600MonitorTheImageIsCentredClicksHitTheirKeysAndAltEnte
     ASSERT_TRUE(session.pressKey("Escape"));
     EXPECT_EQ(session.game().waitForExit(std::chrono::milliseconds(10000)), std::optional<int>(0));
 }
+
+INSTANTIATE_TEST_SUITE_P(Monitors, FullScreen, ::testing::Values(Monitor{800, 600}, Monitor{1920, 1080}),
+    [](const ::testing::TestParamInfo<Monitor>& info) {
+        return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+    });
 
 } // namespace
 } // namespace e2e

@@ -34,6 +34,26 @@ TEST(FullScreenMode, ChosenByTheModeRule)
     }
 }
 
+// What the library is asked for, for the mode the rule chose: the image's own size where the
+// desktop stays as it is (the library centres or scales it there), else the mode to switch to.
+TEST(FullScreenMode, TheSurfaceIsTheImagesOwnWhereTheDesktopStaysAsItIs)
+{
+    struct Case {
+        const char* system;
+        DisplaySize mode, desktop, surface;
+    } cases[] = {
+        {"a 4K desktop", {3840, 2160}, {3840, 2160}, {640, 480}},
+        {"an 800 x 600 desktop", {800, 600}, {800, 600}, {640, 480}},
+        {"a mode switch below the desktop", {800, 600}, {1920, 1080}, {800, 600}},
+        {"a 640 x 480 mode on a larger desktop", {640, 480}, {1920, 1080}, {640, 480}},
+        {"a mode of the desktop's width only", {1920, 1200}, {1920, 1080}, {1920, 1200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.system);
+        EXPECT_EQ(fullScreenSurface(c.mode, c.desktop), c.surface);
+    }
+}
+
 TEST(FullScreenMode, ImageCentredWithHalvesRoundedDown)
 {
     EXPECT_EQ(centringOrigin({640, 480}).x, 0);

@@ -19,7 +19,7 @@
 #include <unistd.h>
 
 // The probe stands between the back end and SDL for three calls, to count what the back end asks:
-// presents of the display, display modes set ("mode N WxH" as each is set), and input passes (each
+// presents of the display, display modes set ("mode N WxH window" or "mode N WxH full" as each is set), and input passes (each
 // ends with a poll that finds no event waiting). It also watches the main thread's long sleeps
 // between passes: "slept N" (N the input passes so far) when one ran its whole time, "woken" when
 // input on the display connection ended one.
@@ -67,7 +67,8 @@ extern "C" SDL_Surface* SDL_SetVideoMode(int width, int height, int bitsPerPixel
     if (surface != nullptr) {
         // Said at once from the main thread: keys pressed while a mode is set may be lost, so a
         // test learns of a new mode without asking.
-        std::printf("mode %ld %dx%d\n", ++modesSet, surface->w, surface->h);
+        std::printf("mode %ld %dx%d %s\n", ++modesSet, surface->w, surface->h,
+            (surface->flags & SDL_FULLSCREEN) != 0 ? "full" : "window");
         std::fflush(stdout);
     }
     return surface;
@@ -220,7 +221,8 @@ void echoInput(Platform& machine, bool fullScreen, bool readAhead = false)
 }
 
 // Answers "c" with the counts, "presents P modes M passes N"; "d" prints a mark on the screen
-// image and says "drawn"; "q" ends. Mouse records are taken and dropped.
+// image at row 2, column 3 and "e" one at row 28, column 80, each saying "drawn"; "q" ends. Mouse
+// records are taken and dropped.
 void countDisplayWork(Platform& machine, bool fullScreen)
 {
     serveInput(
@@ -231,6 +233,9 @@ void countDisplayWork(Platform& machine, bool fullScreen)
                     + std::to_string(inputPasses.load()));
             } else if (key == "d") {
                 machine.printAt(2, 3, "#");
+                say("drawn");
+            } else if (key == "e") {
+                machine.printAt(28, 80, "#");
                 say("drawn");
             } else if (key == "q") {
                 machine.endProgram();

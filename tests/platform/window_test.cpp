@@ -83,6 +83,25 @@ public:
         ASSERT_TRUE(support::moveMouse(display(), place->x + x, place->y + y));
     }
 
+    // Moves to the display point, to one beside it and back, until the probe reports the record:
+    // after a switch the pointer lands in the new mode only once the library has finished it.
+    struct PointerSight {
+        int x, y;
+        std::string line;
+    };
+    bool moveMouseUntilSeen(Process& probe, const PointerSight& sight, const PointerSight& aside)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + patience;
+        for (int i = 0; std::chrono::steady_clock::now() < deadline; ++i) {
+            const PointerSight& to = i % 2 ? aside : sight;
+            if (!support::moveMouse(display(), to.x, to.y))
+                return false;
+            if (probe.waitForLine(to.line, 500ms))
+                return true;
+        }
+        return false;
+    }
+
     // Takes screenshots until one shows the expected pixel at (x, y) (the refresh comes within
     // about 32 ms; a loaded machine may take longer).
     // Screenshots, a pause between them, until one shows what `holds` looks for; the last one taken.
@@ -122,6 +141,7 @@ support::Xvfb* OnScreen<Width, Height>::server_ = nullptr;
 using On640x480 = OnScreen<640, 480>;
 using On800x600 = OnScreen<800, 600>;
 using On600x400 = OnScreen<600, 400>;
+using On3840x2160 = OnScreen<3840, 2160>;
 
 // Lines of the probe's output that start with a prefix, in order.
 std::vector<std::string> linesStarting(Process& probe, const std::string& prefix)
@@ -229,46 +249,171 @@ TEST_F(On640x480, ClicksArriveInTheRingAtTheirPositionsWithTheirButtons)
     expectExit(*probe, 0);
 }
 
-// Shows the pattern picture full screen and expects it unscaled with its corner at (left, top) of
-// the display and black everywhere else; the window is then closed.
+// How a full screen on a larger display shows the 640 x 480 image: unscaled in the middle on black
+// (the classic library), or scaled to fill the display with its aspect kept and black bars (an
+// SDL 1.2 over SDL 2). Either is a full screen; each maps the pointer back to the image's pixels.
+struct ImageLook {
+    int left, top, width, height; // the image's rectangle on the display
+
+    bool scaled() const { return width != 640; }
+    bool inside(int x, int y) const { return x >= left && x < left + width && y >= top && y < top + height; }
+    // The display pixel in the middle of those whose top-left corner, where the pointer's point is,
+    // lies in image pixel (x, y) scaled: the ones that map back to it.
+    int displayX(int x) const { return left + middleOfSpan(x, width, 640); }
+    int displayY(int y) const { return top + middleOfSpan(y, height, 480); }
+
+    static int middleOfSpan(int pixel, int shown, int size)
+    {
+        const int first = (pixel * shown + size - 1) / size, next = ((pixel + 1) * shown + size - 1) / size;
+        return (first + next - 1) / 2;
+    }
+};
+
+ImageLook centredLook(int width, int height)
+{
+    return {(width - 640) / 2, (height - 480) / 2, 640, 480};
+}
+
+ImageLook fittedLook(int width, int height)
+{
+    const int fitted = std::min(width, height * 4 / 3);
+    return {(width - fitted) / 2, (height - fitted * 3 / 4) / 2, fitted, fitted * 3 / 4};
+}
+
+// How far the screenshot is from showing the pattern in the look: pixels of the image not showing
+// it (unscaled: exactly; scaled: the middle of each image pixel's area within one step of its
+// place's red and green, sampled away from where the pattern wraps), and border pixels not black.
+struct PatternMisses {
+    int image = 0;
+    int border = 0;
+};
+
+// Whether the display pixel for image pixel (x, y) shows its pattern: exactly when unscaled; when
+// scaled, a blend of its neighbours at most (red and green within one step, blue the same).
+bool showsPatternNear(const support::Screenshot& shot, const ImageLook& look, int x, int y)
+{
+    const std::uint32_t seen = shot.at(look.displayX(x), look.displayY(y)), wanted = patternAt(x, y);
+    if (!look.scaled())
+        return seen == wanted;
+    auto near = [&](int shift) { return std::abs(int(seen >> shift & 0xFF) - int(wanted >> shift & 0xFF)) <= 1; };
+    return near(16) && near(8) && (seen & 0xFF) == (wanted & 0xFF);
+}
+
+PatternMisses patternMisses(const support::Screenshot& shot, const ImageLook& look)
+{
+    PatternMisses misses;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+            if (!look.inside(x, y))
+                misses.border += shot.at(x, y) != 0;
+    if (!look.scaled()) {
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x)
+                misses.image += shot.at(look.left + x, look.top + y) != patternAt(x, y);
+        return misses;
+    }
+    for (int y = 3; y < 480; y += 7)
+        for (int x = 2; x < 640; x += 5)
+            if (x % 256 != 0 && x % 256 != 255 && y % 256 != 0 && y % 256 != 255)
+                misses.image += !showsPatternNear(shot, look, x, y);
+    return misses;
+}
+
+// Shows the pattern picture full screen and expects it in one of the two looks, black around it;
+// the window is then closed. The look it was shown in.
 template <typename Suite>
-void expectPatternFullScreenAt(Suite& suite, int width, int height, int left, int top)
+ImageLook expectPatternFullScreen(Suite& suite, int width, int height)
 {
     support::TempFolder folder;
     writePattern(folder.file("pattern.ppm"));
     auto probe = suite.launch({"picture", folder.file("pattern.ppm"), "full"});
-    const std::optional<support::Screenshot> shot = suite.screenshotShowing(left, top, patternAt(0, 0));
-    ASSERT_TRUE(shot);
-    ASSERT_EQ(shot->width, width);
-    ASSERT_EQ(shot->height, height);
-    int wrongImage = 0;
-    int wrongBorder = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            if (x >= left && x < left + 640 && y >= top && y < top + 480)
-                wrongImage += shot->at(x, y) != patternAt(x - left, y - top);
-            else
-                wrongBorder += shot->at(x, y) != 0;
-        }
-    EXPECT_EQ(wrongImage, 0);
-    EXPECT_EQ(wrongBorder, 0);
-    ASSERT_TRUE(support::sendDeleteWindow(suite.display(), suite.window_));
+    const ImageLook looks[] = {centredLook(width, height), fittedLook(width, height)};
+    const ImageLook* shown = nullptr;
+    // The picture is up once the middle of the image shows its pattern in one look.
+    const std::optional<support::Screenshot> shot = suite.screenshotWhen([&](const support::Screenshot& s) {
+        for (const ImageLook& look : looks)
+            if (s.width == width && s.height == height && showsPatternNear(s, look, 320, 240) && showsPatternNear(s, look, 5, 7))
+                shown = &look;
+        return shown != nullptr;
+    });
+    EXPECT_TRUE(shot && shown) << "the pattern shows neither unscaled in the middle nor scaled to fit";
+    if (shot && shown) {
+        const PatternMisses misses = patternMisses(*shot, *shown);
+        EXPECT_EQ(misses.image, 0) << (shown->scaled() ? "scaled" : "unscaled");
+        EXPECT_EQ(misses.border, 0) << (shown->scaled() ? "scaled" : "unscaled");
+    }
+    EXPECT_TRUE(support::sendDeleteWindow(suite.display(), suite.window_));
     suite.expectExit(*probe, 0);
+    return shown != nullptr ? *shown : looks[0];
 }
 
 TEST_F(On640x480, TheScreenImageFillsAFullScreenOfItsOwnSize)
 {
-    expectPatternFullScreenAt(*this, 640, 480, 0, 0);
+    const ImageLook look = expectPatternFullScreen(*this, 640, 480);
+    EXPECT_FALSE(look.scaled());
 }
 
-TEST_F(On800x600, TheScreenImageStandsCentredOnABlackBorder)
+TEST_F(On800x600, TheScreenImageStandsCentredOnABlackBorderOrScaledToFit)
 {
-    expectPatternFullScreenAt(*this, 800, 600, 80, 60);
+    expectPatternFullScreen(*this, 800, 600);
 }
 
-TEST_F(On800x600, PointerPositionsHaveTheCentringTakenOffAndAltEnterSwitchesBothWays)
+// A desktop whose only mode is far larger than the image, as a 4K monitor.
+TEST_F(On3840x2160, TheScreenImageStandsCentredOrScaledToFitAndPointerPositionsComeBackAsImagePixels)
+{
+    const ImageLook look = expectPatternFullScreen(*this, 3840, 2160);
+    auto probe = launch({"input", "full"});
+    // Moves over the display once the library has finished the switch: to the middle of the
+    // display pixels showing image pixels, and to the display's corners, beyond the image.
+    ASSERT_TRUE(moveMouseUntilSeen(*probe, {look.displayX(320), look.displayY(240), "mouse 320 240 0"},
+        {look.displayX(321), look.displayY(240), "mouse 321 240 0"})) << probe->output();
+    struct Move {
+        int x, y;
+        const char* line;
+    } moves[] = {
+        {look.displayX(20), look.displayY(40), "mouse 20 40 0"}, {look.displayX(639), look.displayY(479), "mouse 639 479 0"},
+        {0, 0, "mouse 0 0 0"}, {3839, 2159, "mouse 639 479 0"}, {look.displayX(0), 2159, "mouse 0 479 0"},
+        {look.displayX(7), look.displayY(5), "mouse 7 5 0"},
+    };
+    for (const Move& move : moves) {
+        SCOPED_TRACE(move.line);
+        ASSERT_TRUE(support::moveMouse(display(), move.x, move.y));
+        ASSERT_TRUE(probe->waitForLine(move.line, patience)) << probe->output();
+    }
+    ASSERT_TRUE(support::pressKey(display(), "q"));
+    expectExit(*probe, 0);
+}
+
+// The look a full-screen "input" probe shows, told by the record that a move to the display point
+// (100, 100) brings: that point shows a different image pixel in each look.
+std::optional<ImageLook> lookByPointer(const std::string& display, Process& probe, int width, int height)
+{
+    const ImageLook centred = centredLook(width, height), fitted = fittedLook(width, height);
+    auto lineAt = [](const ImageLook& look) {
+        return "mouse " + std::to_string((100 - look.left) * 640 / look.width) + " " +
+            std::to_string((100 - look.top) * 480 / look.height) + " 0";
+    };
+    if (!support::moveMouse(display, 100, 100))
+        return std::nullopt;
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const std::optional<std::string> line = probe.waitForLine("mouse ", left);
+        if (!line)
+            break;
+        if (*line == lineAt(centred))
+            return centred;
+        if (*line == lineAt(fitted))
+            return fitted;
+    }
+    return std::nullopt;
+}
+
+TEST_F(On800x600, PointerPositionsComeBackAsImagePixelsAndAltEnterSwitchesBothWays)
 {
     auto probe = launch({"input", "full"});
+    const std::optional<ImageLook> look = lookByPointer(display(), *probe, 800, 600);
+    ASSERT_TRUE(look) << "the pointer at (100, 100) read as neither look's pixel: " << probe->output();
     struct Move {
         int x, y;
         const char* line;
@@ -280,18 +425,9 @@ TEST_F(On800x600, PointerPositionsHaveTheCentringTakenOffAndAltEnterSwitchesBoth
             ASSERT_TRUE(probe->waitForLine(move.line, patience)) << probe->output();
         }
     };
-    expectMoves({{100, 100, "mouse 20 40 0"}, {10, 10, "mouse 0 0 0"}, {790, 590, "mouse 639 479 0"},
-        {400, 300, "mouse 320 240 0"}});
-    // Moves to the display point, one pixel aside and back, until the probe reports the record:
-    // after a switch the pointer lands in the new mode only once the library has finished it.
-    auto moveUntilSeen = [&](int x, int y, const std::string& line, const std::string& lineAside) {
-        const auto deadline = std::chrono::steady_clock::now() + patience;
-        for (int i = 0; std::chrono::steady_clock::now() < deadline; ++i) {
-            if (!support::moveMouse(display(), x + i % 2, y)) return false;
-            if (probe->waitForLine(i % 2 ? lineAside : line, 500ms)) return true;
-        }
-        return false;
-    };
+    // The display's corners read as the image's; so does the black around a centred image.
+    expectMoves({{0, 0, "mouse 0 0 0"}, {799, 599, "mouse 639 479 0"}, {400, 300, "mouse 320 240 0"},
+        {look->displayX(5), look->displayY(7), "mouse 5 7 0"}, {0, 599, "mouse 0 479 0"}});
     ASSERT_TRUE(support::pressKey(display(), "alt+Return"));
     // Back in the window, which stands at the root's corner with no window manager; the full-screen
     // window may still cover it until the switch is done, so the window counts once it answers.
@@ -302,11 +438,13 @@ TEST_F(On800x600, PointerPositionsHaveTheCentringTakenOffAndAltEnterSwitchesBoth
         std::this_thread::sleep_for(50ms);
     }
     ASSERT_TRUE(place && place->width == 640);
-    EXPECT_TRUE(moveUntilSeen(place->x + 100, place->y + 100, "mouse 100 100 0", "mouse 101 100 0")) << probe->output();
+    EXPECT_TRUE(moveMouseUntilSeen(*probe, {place->x + 100, place->y + 100, "mouse 100 100 0"},
+        {place->x + 101, place->y + 100, "mouse 101 100 0"})) << probe->output();
     expectMoves({{place->x + 5, place->y + 7, "mouse 5 7 0"}});
     ASSERT_TRUE(support::pressKey(display(), "alt+Return"));
-    // Full screen again: the corner of the display is in the border.
-    EXPECT_TRUE(moveUntilSeen(100, 100, "mouse 20 40 0", "mouse 21 40 0")) << probe->output();
+    // Full screen again, in the same look.
+    EXPECT_TRUE(moveMouseUntilSeen(*probe, {look->displayX(20), look->displayY(40), "mouse 20 40 0"},
+        {look->displayX(21), look->displayY(40), "mouse 21 40 0"})) << probe->output();
     ASSERT_TRUE(support::pressKey(display(), "q"));
     expectExit(*probe, 0);
     EXPECT_TRUE(linesStarting(*probe, "key") == std::vector<std::string>{"key 113"}) << probe->output();
@@ -323,18 +461,31 @@ TEST_F(On800x600, TwoAltEntersInOneInputPassSwitchTwiceAndEndInFullScreen)
     ASSERT_TRUE(support::xdotool(display(), {"key", "--delay", "5", "alt+Return", "alt+Return"}));
     // The second switch's mode is full screen again; keys wait until it is set, as keys pressed
     // meanwhile may be lost with the window the classic library makes anew.
+    const std::optional<std::string> first = probe->waitForLine("mode " + std::to_string(before->modes + 1) + " ", patience);
     const std::optional<std::string> second = probe->waitForLine("mode " + std::to_string(before->modes + 2) + " ", patience);
-    ASSERT_TRUE(second) << probe->output();
-    EXPECT_NE(second->find(" 800x600"), std::string::npos) << *second;
-    std::optional<support::WindowPlace> place;
-    for (const auto deadline = std::chrono::steady_clock::now() + patience;
-         (!place || place->width != 800) && std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(50ms)) {
-        const std::optional<unsigned long> window = support::waitForWindow(display(), title, patience);
-        place = window ? support::windowPlace(display(), *window) : std::nullopt;
-    }
-    ASSERT_TRUE(place);
-    EXPECT_EQ(place->width, 800);
-    EXPECT_EQ(place->height, 600);
+    ASSERT_TRUE(first && second) << probe->output();
+    EXPECT_NE(first->find(" 640x480 window"), std::string::npos) << *first;
+    EXPECT_NE(second->find(" full"), std::string::npos) << *second;
+    // On the display, a mark printed in the image's cell at row 28, column 80 (pixels 632..639
+    // across, 432..447 down) shows where that cell stands in a full screen, not in the window.
+    bool drawn = false;
+    for (const auto deadline = std::chrono::steady_clock::now() + patience; !drawn && std::chrono::steady_clock::now() < deadline;)
+        drawn = support::pressKey(display(), "e") && probe->waitForLine("drawn", 1s);
+    ASSERT_TRUE(drawn) << probe->output();
+    auto markedIn = [](const support::Screenshot& shot, const ImageLook& look) {
+        for (int y = look.displayY(432); y <= look.displayY(447); ++y)
+            for (int x = look.displayX(632); x <= look.displayX(639); ++x)
+                if (shot.at(x, y) != 0) return true;
+        return false;
+    };
+    const ImageLook window{0, 0, 640, 480};
+    const auto shot = screenshotWhen([&](const support::Screenshot& s) {
+        return s.width == 800 && s.height == 600 && (markedIn(s, centredLook(800, 600)) || markedIn(s, fittedLook(800, 600)));
+    });
+    ASSERT_TRUE(shot) << "no screenshot";
+    EXPECT_TRUE(markedIn(*shot, centredLook(800, 600)) || markedIn(*shot, fittedLook(800, 600)))
+        << "the mark is not where a full screen shows it";
+    EXPECT_FALSE(markedIn(*shot, window)) << "the mark stands where the window shows it";
     ASSERT_TRUE(support::pressKey(display(), "q"));
     expectExit(*probe, 0);
     EXPECT_EQ(linesStarting(*probe, "mode ").size(), std::size_t(before->modes + 2)) << probe->output();
