@@ -38,8 +38,9 @@ std::vector<double> pooled(const std::vector<Figures>& runs, std::vector<double>
     return values;
 }
 
-// The floor of click to sound: half the 32 ms input pass plus one 1024-frame buffer at 22050 Hz.
-constexpr double soundFloorMs = 16 + 1024 * 1000.0 / 22050;
+// What click to sound is on average at best: the wait for the next mix, half a 1024-frame buffer at
+// 22050 Hz, as the click reaches the game at once.
+constexpr double soundFloorMs = 1024 * 1000.0 / 22050 / 2;
 
 // A cell for a column that measured nothing.
 const std::string none = "-";
@@ -128,10 +129,11 @@ std::string table(const std::vector<Column>& columns, const Setting& setting, co
             const double sound = median(sounds);
             return format("%.0f ms", sound) + format(" (%+.0f)", sound - soundFloorMs);
         },
-        "XTest press to the moment SDL's disk driver (its delay set so its buffers keep pace with the clock) wrote the note's first sample, file "
-        "size polled every 1 ms, a click counted only when its note's samples came out as its file holds them "
-        "before the next click; in brackets the difference from the floor of " + format("%.0f ms", soundFloorMs) +
-            " (half the 32 ms input pass + one 1024-frame buffer)");
+        "XTest press to the moment SDL's disk driver took the buffer with the note's first sample, read from a named "
+        "pipe as it comes (the driver's delay set for the game's SDL 1.2, so that it takes its buffers as fast as they "
+        "play, as a sound card does; a card plays a buffer after those it holds), a click counted only when its "
+        "note's samples came out as its file holds them before the next click; in brackets the difference from " +
+            format("%.0f ms", soundFloorMs) + ", the average wait for the mixer's next 1024-frame buffer");
     add("Esc to exit", [](const Column& c) { return cell(c, "%.0f ms", [](auto& r) { return r.escapeToExitMs; }); },
         "XTest press and release of Esc (after XSync) in free play's idle turn to the exit of the game's process");
     add("turn 3 playback", timelineCell,

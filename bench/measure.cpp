@@ -11,8 +11,10 @@
 #include <X11/keysym.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -67,53 +69,87 @@ bool waitForMap(Display* display, Clock::duration timeout, Clock::time_point* wh
     return false;
 }
 
-// The size of the disk audio file over time, read every millisecond on a thread of its own.
-class GrowthLog {
+// What the game's disk audio driver hands on, read from a named pipe as it comes. The driver takes
+// a buffer of 1024 frames the moment the mixer has filled it and then waits as long as the buffer
+// plays, as a sound card takes it (a card plays it after the buffers it holds already). Its writes
+// go through the C library's buffer, which holds every other one back until the next: of the
+// buffers that come together, each but the last was taken one wait earlier.
+class AudioTap {
 public:
-    explicit GrowthLog(std::string path) : path_(std::move(path)), thread_([this] { run(); }) {}
-    ~GrowthLog()
+    AudioTap(std::string path, milliseconds bufferWait) : path_(std::move(path)), bufferWait_(bufferWait)
+    {
+        if (mkfifo(path_.c_str(), 0600) != 0) return;
+        fd_ = open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+        if (fd_ < 0) return;
+        // Room for seconds of sound, so that a late read never holds the game's audio thread.
+        fcntl(fd_, F_SETPIPE_SZ, 1 << 20);
+        thread_ = std::thread([this] { run(); });
+    }
+    // The game must have ended first: its driver's next write would find no reader.
+    ~AudioTap()
     {
         stop_ = true;
-        thread_.join();
+        if (thread_.joinable()) thread_.join();
+        if (fd_ >= 0) close(fd_);
     }
+    AudioTap(const AudioTap&) = delete;
+    AudioTap& operator=(const AudioTap&) = delete;
 
-    // Frames written by `when`.
+    bool ready() const { return fd_ >= 0; }
+    const std::string& path() const { return path_; }
+
+    // Frames the driver had taken by `when`.
     std::size_t framesAt(Clock::time_point when) const
     {
         std::lock_guard<std::mutex> guard(lock_);
-        std::size_t frames = 0;
-        for (const auto& [time, size] : log_)
-            if (time <= when) frames = size;
-        return frames;
+        const auto buffers = std::count_if(taken_.begin(), taken_.end(), [&](auto time) { return time <= when; });
+        return std::size_t(buffers) * bufferFrames;
     }
 
-    // When the file first held more than `frame` frames; nullopt if it never did.
-    std::optional<Clock::time_point> whenWritten(std::size_t frame) const
+    // When the driver took the buffer holding `frame`; nullopt if it never did.
+    std::optional<Clock::time_point> whenTaken(std::size_t frame) const
     {
         std::lock_guard<std::mutex> guard(lock_);
-        for (const auto& [time, size] : log_)
-            if (size > frame) return time;
-        return std::nullopt;
+        const std::size_t buffer = frame / bufferFrames;
+        return buffer < taken_.size() ? std::optional<Clock::time_point>(taken_[buffer]) : std::nullopt;
+    }
+
+    // Everything that came, as frames of the library's driver.
+    Sound sound(const std::string& libraryFolder) const
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        return diskAudioOf(bytes_, libraryFolder);
     }
 
 private:
+    static constexpr std::size_t bufferFrames = 1024;
+
     void run()
     {
-        std::size_t last = std::size_t(-1);
+        std::vector<char> piece(1 << 16);
         while (!stop_) {
-            const std::size_t size = framesWritten(path_);
-            if (size != last) {
+            pollfd ready{fd_, POLLIN, 0};
+            poll(&ready, 1, 20);
+            const ssize_t got = read(fd_, piece.data(), piece.size());
+            if (got > 0) {
+                const auto now = Clock::now();
                 std::lock_guard<std::mutex> guard(lock_);
-                log_.emplace_back(Clock::now(), size);
-                last = size;
+                bytes_.insert(bytes_.end(), piece.begin(), piece.begin() + got);
+                const std::size_t complete = bytes_.size() / (bufferFrames * bytesPerFrame);
+                for (std::size_t buffer = taken_.size(); buffer < complete; ++buffer)
+                    taken_.push_back(now - bufferWait_ * long(complete - 1 - buffer));
+            } else if (ready.revents & POLLHUP) {
+                std::this_thread::sleep_for(5ms); // the game has gone
             }
-            std::this_thread::sleep_for(1ms);
         }
     }
 
     const std::string path_;
+    const milliseconds bufferWait_;
+    int fd_ = -1;
     mutable std::mutex lock_;
-    std::vector<std::pair<Clock::time_point, std::size_t>> log_;
+    std::vector<char> bytes_;
+    std::vector<Clock::time_point> taken_; // when each buffer was taken
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
@@ -258,6 +294,14 @@ Figures measureOnce(const Setting& setting, const Target& target)
     Display* mapWatch = nullptr;
     Clock::time_point launched;
     SessionOptions options = optionsFor(setting, target);
+    // Declared before the game, so that it outlives it.
+    support::TempFolder tapFolder;
+    AudioTap tap(tapFolder.file("audio.pipe"), milliseconds(diskAudioDelay(target.libraryFolder)));
+    if (!tap.ready()) {
+        figures.trouble = "cannot make the audio pipe";
+        return figures;
+    }
+    options.environment.emplace_back("SDL_DISKAUDIOFILE", tap.path());
     options.beforeLaunch = [&](const std::string& display) {
         mapWatch = openDisplay(display);
         if (mapWatch) {
@@ -338,7 +382,6 @@ Figures measureOnce(const Setting& setting, const Target& target)
     if (!hand) return fail("cannot click");
     std::vector<std::pair<std::string, Clock::time_point>> clicks;
     {
-        GrowthLog growth(session.diskAudioFile());
         for (int i = 0; i < 10; ++i) {
             const KeyZone& zone = keyZones[std::size_t(i * 3) % keyZones.size()];
             const Point centre = session.place().onDisplay(zoneCentre(zone));
@@ -360,19 +403,19 @@ Figures measureOnce(const Setting& setting, const Target& target)
             // The note (0.9 s) ends before the next click, so each onset stands out from silence.
             std::this_thread::sleep_for(900ms);
         }
-        const Sound sound = readDiskAudio(session.diskAudioFile());
+        const Sound sound = tap.sound(session.libraryFolder());
         for (std::size_t i = 0; i < clicks.size(); ++i) {
             const auto& [code, pressed] = clicks[i];
             std::string file = code;
             for (auto& c : file) c = char(std::tolower(static_cast<unsigned char>(c)));
             const auto note = readNoteFile(buildFolder() + "/data/" + file + ".wav");
             if (!note) continue;
-            const std::size_t onset = noteStart(sound, growth.framesAt(pressed), *note);
-            const auto written = growth.whenWritten(onset);
+            const std::size_t onset = noteStart(sound, tap.framesAt(pressed), *note);
+            const auto taken = tap.whenTaken(onset);
             // An onset found only after the next click belongs to no click of this one: the output
             // did not carry the file's samples as they are, and nothing is counted.
-            const bool beforeNext = i + 1 == clicks.size() || (written && *written < clicks[i + 1].second);
-            if (written && beforeNext) figures.clickToSoundMs.push_back(msBetween(pressed, *written));
+            const bool beforeNext = i + 1 == clicks.size() || (taken && *taken < clicks[i + 1].second);
+            if (taken && beforeNext) figures.clickToSoundMs.push_back(msBetween(pressed, *taken));
         }
     }
     // A flood of movements over the image, then a click: once it lights its key, the game has taken

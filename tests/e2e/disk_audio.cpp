@@ -12,6 +12,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <thread>
 
 namespace e2e {
@@ -44,10 +46,12 @@ std::vector<std::int16_t> samplesOf(const char* bytes, std::size_t count)
     return samples;
 }
 
-int runProbe()
+int runProbe(const std::string& libraryFolder)
 {
     support::TempFolder folder;
-    support::Process probe({support::builtProgram("quaver_disk_rate"), folder.file("probe.raw")});
+    support::Environment environment;
+    if (!libraryFolder.empty()) environment.emplace_back("LD_LIBRARY_PATH", libraryFolder);
+    support::Process probe({support::builtProgram("quaver_disk_rate"), folder.file("probe.raw")}, environment);
     // The line is the answer; how the probe ends after it (a sanitizer's leak report) does not matter.
     const auto rate = probe.waitForLine("", std::chrono::milliseconds(60000));
     probe.waitForExit(std::chrono::milliseconds(60000));
@@ -74,26 +78,33 @@ int Sound::level(std::size_t frame) const
     return std::max(std::abs(int(samples[frame * 2])), std::abs(int(samples[frame * 2 + 1])));
 }
 
-int diskAudioRate()
+int diskAudioRate(const std::string& libraryFolder)
 {
-    static const int rate = runProbe();
-    return rate;
+    static std::mutex lock;
+    static std::map<std::string, int> rates;
+    std::lock_guard<std::mutex> hold(lock);
+    const auto known = rates.find(libraryFolder);
+    return known != rates.end() ? known->second : rates[libraryFolder] = runProbe(libraryFolder);
 }
 
-int diskAudioDelay()
+int diskAudioDelay(const std::string& libraryFolder)
 {
     constexpr int bufferFrames = 1024;
-    const int rate = diskAudioRate() > 0 ? diskAudioRate() : outputRate;
+    const int rate = diskAudioRate(libraryFolder) > 0 ? diskAudioRate(libraryFolder) : outputRate;
     return int(std::lround(1000.0 * bufferFrames / rate));
 }
 
-Sound readDiskAudio(const std::string& path)
+Sound diskAudioOf(const std::vector<char>& bytes, const std::string& libraryFolder)
 {
-    const auto bytes = bytesOf(path);
     Sound sound;
     sound.samples = samplesOf(bytes.data(), bytes.size() / bytesPerFrame * bytesPerFrame);
-    sound.rate = diskAudioRate() > 0 ? diskAudioRate() : outputRate;
+    sound.rate = diskAudioRate(libraryFolder) > 0 ? diskAudioRate(libraryFolder) : outputRate;
     return sound;
+}
+
+Sound readDiskAudio(const std::string& path, const std::string& libraryFolder)
+{
+    return diskAudioOf(bytesOf(path), libraryFolder);
 }
 
 std::size_t framesWritten(const std::string& path)

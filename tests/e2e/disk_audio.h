@@ -3,7 +3,9 @@
 // The file holds the output as the driver wrote it: 16-bit little-endian samples, two channels,
 // from the moment the game opened its audio output at its first note. Classic SDL 1.2 writes the
 // game's 22050 frames a second as they were mixed; sdl12-compat hands them to an SDL 2 device that
-// runs at 44100 Hz, so its file holds them resampled. diskAudioRate() says which, found once.
+// runs at 44100 Hz, so its file holds them resampled. diskAudioRate() says which, found once for
+// each SDL 1.2: the one a game finds first with its library folder on LD_LIBRARY_PATH (an empty
+// folder: the one this process finds, which a game inherits).
 #pragma once
 
 #include <cstdint>
@@ -32,16 +34,20 @@ struct Sound {
 };
 
 // The frames a second of the disk driver's file for an output opened at 22050 Hz, by a probe on the
-// SDL 1.2 this test runs on (the first call runs it; 0 when it could not run).
-int diskAudioRate();
+// SDL 1.2 of the library folder (the first call for a folder runs it; 0 when it could not run).
+int diskAudioRate(const std::string& libraryFolder = "");
 
-// The SDL_DISKAUDIODELAY, in milliseconds, at which the driver writes its 1024-frame buffers as
-// fast as they play: the game's sound then keeps pace with its clock.
-int diskAudioDelay();
+// The SDL_DISKAUDIODELAY, in milliseconds, at which that SDL 1.2's driver writes its 1024-frame
+// buffers as fast as they play: the game's sound then keeps pace with its clock. A delay meant for
+// the other library runs the sound at half or twice its pace.
+int diskAudioDelay(const std::string& libraryFolder = "");
 
-// The disk audio file as it is now, at diskAudioRate() (the output's rate when the probe could not
-// run); empty when it does not exist.
-Sound readDiskAudio(const std::string& path);
+// The driver's bytes as frames at diskAudioRate(libraryFolder) (the output's rate when the probe
+// could not run).
+Sound diskAudioOf(const std::vector<char>& bytes, const std::string& libraryFolder = "");
+
+// The disk audio file as it is now, read as diskAudioOf does; empty when it does not exist.
+Sound readDiskAudio(const std::string& path, const std::string& libraryFolder = "");
 
 // The size of the file in whole frames of the driver (0 when missing).
 std::size_t framesWritten(const std::string& path);

@@ -1,7 +1,6 @@
 // game_session.cpp -- starting the game on its own X server and playing it from outside.
 #include "game_session.h"
 
-#include "disk_audio.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -89,7 +88,9 @@ GameSession::GameSession(SessionOptions options)
     support::Environment environment = desktop_.environment();
     setVariable(environment, "SDL_AUDIODRIVER", "disk");
     setVariable(environment, "SDL_DISKAUDIOFILE", diskAudio_);
-    setVariable(environment, "SDL_DISKAUDIODELAY", std::to_string(diskAudioDelay()));
+    for (const auto& [name, value] : options_.environment)
+        if (name == "LD_LIBRARY_PATH") libraryFolder_ = value;
+    setVariable(environment, "SDL_DISKAUDIODELAY", std::to_string(diskAudioDelay(libraryFolder_)));
     for (const auto& [name, value] : options_.environment) setVariable(environment, name, value);
     watch_ = std::make_unique<ScreenWatch>(desktop_.display(), *looks_, place_, 0, options_.watchInterval);
     if (options_.beforeLaunch) options_.beforeLaunch(desktop_.display());
@@ -103,6 +104,10 @@ GameSession::GameSession(SessionOptions options)
     game_ = std::make_unique<support::Process>(command, environment);
     if (!game_->started()) trouble_ = "cannot start " + command.front();
 }
+
+int GameSession::diskAudioRate() const { return e2e::diskAudioRate(libraryFolder_); }
+
+Sound GameSession::diskAudio() const { return readDiskAudio(diskAudio_, libraryFolder_); }
 
 GameSession::~GameSession()
 {

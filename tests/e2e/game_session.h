@@ -1,6 +1,7 @@
 // game_session.h -- the real game on a private X server, with a player's eyes and hands on it.
 #pragma once
 
+#include "disk_audio.h"
 #include "image_place.h"
 #include "key_looks.h"
 #include "screen_watch.h"
@@ -54,6 +55,12 @@ public:
     const KeyLooks& looks() const { return *looks_; }
     const support::TempFolder& folder() const { return temp_; }
     const std::string& diskAudioFile() const { return diskAudio_; }
+    // The folder the game's SDL 1.2 comes from, as its LD_LIBRARY_PATH names it (empty: the one
+    // this process finds), whose disk driver writes the file.
+    const std::string& libraryFolder() const { return libraryFolder_; }
+    // The frames a second of the disk audio file, and the file as it is now at that rate.
+    int diskAudioRate() const;
+    Sound diskAudio() const;
     // Where the screen image's top-left corner lies on the display: centred in full screen at first.
     Point origin() const { return place_.origin; }
     // Where the screen image stands and at what size.
@@ -152,6 +159,7 @@ private:
     ImagePlace place_;
     std::optional<Picture> base_; // the keyboard with no key pressed, for finding the image
     std::string diskAudio_;
+    std::string libraryFolder_;
     std::unique_ptr<support::Process> game_;
     std::unique_ptr<ScreenWatch> watch_;
     Display* display_ = nullptr;
