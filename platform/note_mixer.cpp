@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace platform {
 namespace {
@@ -22,6 +23,7 @@ NoteMixer::NoteMixer(int channels, int rate) : channels_(std::clamp(channels, 1,
 
 void NoteMixer::start(const std::int16_t* samples, std::size_t frames)
 {
+    quietMixes_ = 0;
     Voice* playing = nullptr;
     for (Voice& voice : voices_)
         if (voice.samples && !voice.fading)
@@ -48,8 +50,11 @@ void NoteMixer::start(const std::int16_t* samples, std::size_t frames)
 void NoteMixer::mixInto(std::int16_t* out, std::size_t frames)
 {
     // Silence adds nothing: the stream is left as it came, at no cost while no note sounds.
-    if (!sounding())
+    if (!sounding()) {
+        if (quietMixes_ < std::numeric_limits<std::size_t>::max())
+            ++quietMixes_;
         return;
+    }
     const std::size_t width = std::size_t(channels_);
     for (std::size_t frame = 0; frame < frames; ++frame) {
         std::int16_t* target = out + frame * width;

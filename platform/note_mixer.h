@@ -29,6 +29,9 @@ public:
     void mixInto(std::int16_t* out, std::size_t frames);
     // Audio thread, or another with the audio thread kept out: whether any note sounds or fades.
     bool sounding() const;
+    // Audio thread, or another with the audio thread kept out: how many mixes in a row have added
+    // nothing, the mix where the last note or fade ended not counted; none since the last start().
+    std::size_t quietMixes() const { return quietMixes_; }
     // Game thread, audio thread kept out: whether the mixer may still read these samples.
     bool uses(const std::int16_t* samples) const;
     // Game thread, audio thread kept out: silence at once, nothing used any more.
@@ -48,6 +51,7 @@ private:
     int channels_;
     std::vector<std::int32_t> fade_; // the gain of each fade frame, 1 << 15 being full
     std::array<Voice, voiceCount> voices_{};
+    std::size_t quietMixes_ = 0;
 };
 
 } // namespace platform

@@ -24,13 +24,17 @@ constexpr Uint16 outputFormat = AUDIO_S16LSB;
 constexpr int outputChannels = 2;
 constexpr int outputFrames = 1024;
 
-// The mixer's music hook, on the audio thread, which holds SDL's audio lock meanwhile.
-void mixNotes(void* mixer, Uint8* stream, int length)
-{
-    auto& notes = *static_cast<NoteMixer*>(mixer);
-    const auto frameBytes = int(sizeof(std::int16_t)) * notes.channels();
-    notes.mixInto(reinterpret_cast<std::int16_t*>(stream), std::size_t(length / frameBytes));
-}
+// Quiet mixes before the output rests. The last note's samples may still wait in the library's
+// conversion to its device (sdl12-compat), at most a mix's worth: two quiet mixes push them all out,
+// so a rest never holds back the end of a note to sound before the next one.
+constexpr std::size_t quietMixesBeforeRest = 2;
+
+// How far into the time between two mixes the output is paused, in mixes. sdl12-compat's device
+// takes half a mix a buffer, keeping a buffer in hand: paused right after a mix it still holds two
+// buffers of silence, which the next note must wait behind; once the device has taken the buffer
+// between two mixes it holds one, and the note comes as soon as it would without the rest. For
+// classic SDL 1.2, whose device takes a whole mix a buffer, any time is as good.
+constexpr double restPhase = 0.75;
 
 // The file's sound converted to the output's format; nothing for a file that is missing, not a
 // regular file, too large, not a sound WAV file, or more than the memory left can hold.
@@ -87,9 +91,67 @@ bool SoundPlayer::openOutput()
     if (Mix_QuerySpec(&rate, &format, &channels) != 0 && format == AUDIO_S16SYS &&
         channels >= 1 && channels <= NoteMixer::maxChannels) {
         mixer_ = std::make_unique<NoteMixer>(channels, rate);
-        Mix_HookMusic(mixNotes, mixer_.get());
+        rate_ = rate;
+        Mix_HookMusic(mixNotes, this);
+        rester_ = std::thread([this] { restWhenQuiet(); });
     }
     return true;
+}
+
+void SoundPlayer::mixNotes(void* player, std::uint8_t* stream, int length)
+{
+    SoundPlayer& self = *static_cast<SoundPlayer*>(player);
+    NoteMixer& notes = *self.mixer_;
+    const auto frameBytes = int(sizeof(std::int16_t)) * notes.channels();
+    const auto frames = std::size_t(length / frameBytes);
+    notes.mixInto(reinterpret_cast<std::int16_t*>(stream), frames);
+    self.lastMix_ = MixClock::now();
+    self.mixTime_ = std::chrono::duration_cast<MixClock::duration>(std::chrono::duration<double>(double(frames) / self.rate_));
+    ++self.mixes_;
+    if (notes.quietMixes() != quietMixesBeforeRest)
+        return;
+    {
+        std::lock_guard<std::mutex> hold(self.restLock_);
+        self.restWanted_ = true;
+    }
+    self.restCalled_.notify_one();
+}
+
+void SoundPlayer::restWhenQuiet()
+{
+    std::unique_lock<std::mutex> wait(restLock_);
+    for (;;) {
+        restCalled_.wait(wait, [this] { return restWanted_ || restEnds_; });
+        if (restEnds_)
+            return;
+        restWanted_ = false;
+        for (bool tryAgain = true; tryAgain;) {
+            wait.unlock();
+            SDL_LockAudio();
+            const std::uint64_t mixes = mixes_;
+            const MixClock::time_point due =
+                lastMix_ + std::chrono::duration_cast<MixClock::duration>(mixTime_ * restPhase);
+            SDL_UnlockAudio();
+            wait.lock();
+            if (restCalled_.wait_until(wait, due, [this] { return restEnds_; }))
+                return;
+            wait.unlock();
+            {
+                // No note starts meanwhile; one that started since the call has ended the quiet.
+                std::lock_guard<std::mutex> hold(lock_);
+                SDL_LockAudio();
+                const bool quiet = mixer_->quietMixes() >= quietMixesBeforeRest;
+                const bool betweenMixes = mixes_ == mixes;
+                SDL_UnlockAudio();
+                tryAgain = quiet && !betweenMixes && !resting_ && !closed_; // woken after the next mix
+                if (quiet && betweenMixes && !resting_ && !closed_) {
+                    SDL_PauseAudio(1);
+                    resting_ = true;
+                }
+            }
+            wait.lock();
+        }
+    }
 }
 
 void SoundPlayer::play(const std::string& path)
@@ -115,6 +177,11 @@ void SoundPlayer::play(const std::string& path)
     else
         mixer_->start(nullptr, 0); // a missing or unreadable note is silent, and says nothing
     SDL_UnlockAudio();
+    // Woken once the note is in the mixer, so that the first buffer the library asks for holds it.
+    if (resting_) {
+        SDL_PauseAudio(0);
+        resting_ = false;
+    }
     if (chunk)
         chunks_.push_back(chunk);
     releaseFinished();
@@ -122,8 +189,21 @@ void SoundPlayer::play(const std::string& path)
 
 void SoundPlayer::close()
 {
+    std::thread rester;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        closed_ = true;
+        rester = std::move(rester_);
+    }
+    if (rester.joinable()) {
+        {
+            std::lock_guard<std::mutex> hold(restLock_);
+            restEnds_ = true;
+        }
+        restCalled_.notify_one();
+        rester.join();
+    }
     std::lock_guard<std::mutex> hold(lock_);
-    closed_ = true;
     if (!open_)
         return;
     Mix_HookMusic(nullptr, nullptr);
@@ -133,6 +213,7 @@ void SoundPlayer::close()
     chunks_.clear();
     mixer_.reset();
     open_ = false;
+    resting_ = false;
     releaseAudioSubsystem();
 }
 

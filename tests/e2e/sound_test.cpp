@@ -21,6 +21,11 @@ bool waitForAudio(const GameSession& session, std::size_t frames)
     return waitForFrames(session.diskAudioFile(), frames);
 }
 
+// Where a note's first frame may lie in the output, past what the output held when the screen
+// showed its key: the buffer being mixed, one the driver still holds back, and the wake of a resting
+// output add up to a tenth of a second at most; a note that starts at the next click is far later.
+constexpr double maxNoteOnset = 0.25;
+
 struct TwoClicks {
     const char* rule;
     const char* leftOut; // a file of data/ the game runs without
@@ -52,7 +57,7 @@ TEST_P(NoteSounds, inFreePlay)
     const auto d1 = readNoteFile(buildFolder() + "/data/d1.wav");
     const auto e1 = readNoteFile(buildFolder() + "/data/e1.wav");
     ASSERT_TRUE(d1 && e1) << "the note files are not 16-bit stereo at 22050 Hz";
-    ASSERT_GT(diskAudioRate(), 0) << "the disk audio probe did not run";
+    ASSERT_GT(session.diskAudioRate(), 0) << "the disk audio probe did not run";
     const std::size_t d1Length = d1->frames() - firstLoudFrame(*d1, 0);
     const std::size_t skip = framesIn(fadeAllowance);
     const std::size_t e1Length = e1->frames() - firstLoudFrame(*e1, 0) - skip;
@@ -63,23 +68,26 @@ TEST_P(NoteSounds, inFreePlay)
     ASSERT_EQ(session.waitForClearedScreen({{12, 30, "Free Play mode..."}}), "");
     ASSERT_TRUE(session.watch().waitFor("00", 10s));
     // A second and a half of free play goes by in the sound output before the clicks.
-    ASSERT_TRUE(waitForAudio(session, framesWritten(session.diskAudioFile()) + std::size_t(diskAudioRate() * 1.5)));
+    ASSERT_TRUE(waitForAudio(session, framesWritten(session.diskAudioFile()) + std::size_t(session.diskAudioRate() * 1.5)));
     const std::size_t beforeClicks = framesWritten(session.diskAudioFile());
     // E1 is clicked while D1 is held, so the game takes it right after D1's 0.4 s, however slow the clicking.
     session.watch().skipToNow();
     ASSERT_TRUE(session.clickKey("D1"));
     ASSERT_TRUE(session.watch().waitFor("D1", 10s));
+    // The game starts D1's sound as it shows D1: the output, resting since the last note, wakes
+    // for it, and within a few buffers of the output the note is there.
+    const std::size_t atD1Shown = framesWritten(session.diskAudioFile());
     ASSERT_TRUE(session.clickKey("E1"));
     ASSERT_TRUE(session.watch().waitFor("E1", 10s));
     ASSERT_TRUE(session.watch().waitFor("00", 10s));
     // Both notes began before the keyboard came back: two seconds more of output hold whatever they sounded.
-    ASSERT_TRUE(waitForAudio(session, framesWritten(session.diskAudioFile()) + std::size_t(diskAudioRate() * 2)));
-    const Sound sound = readDiskAudio(session.diskAudioFile());
+    ASSERT_TRUE(waitForAudio(session, framesWritten(session.diskAudioFile()) + std::size_t(session.diskAudioRate() * 2)));
+    const Sound sound = session.diskAudio();
 
     ASSERT_GT(beforeClicks, sound.framesIn(1));
     EXPECT_TRUE(silentBetween(sound, beforeClicks - sound.framesIn(1), beforeClicks)) << "sound where no note played";
-    const auto d1Start = findNote(sound, beforeClicks, beforeClicks + sound.framesIn(1), *d1);
-    ASSERT_TRUE(d1Start.has_value()) << "the click on D1 did not sound as its file";
+    const auto d1Start = findNote(sound, beforeClicks, atD1Shown + sound.framesIn(maxNoteOnset), *d1);
+    ASSERT_TRUE(d1Start.has_value()) << "the click on D1 did not sound as its file, from its first frame, in time";
     const std::size_t d1Played = framesMatchingNote(sound, *d1Start, *d1);
     // D1 is held 0.4 s, but how many frames the audio thread writes meanwhile depends on the load.
     EXPECT_GT(d1Played, framesIn(0.1)) << "D1 did not sound as its file";
@@ -111,7 +119,7 @@ TEST(NoteCuts, theLosingJingleBendsNoMoreSharplyAtItsCutsThanInsideItsNotes)
     const auto b1 = readNoteFile(buildFolder() + "/data/b1.wav");
     const auto f1 = readNoteFile(buildFolder() + "/data/f1.wav");
     ASSERT_TRUE(b1 && f1) << "the note files are not 16-bit stereo at 22050 Hz";
-    ASSERT_GT(diskAudioRate(), 0) << "the disk audio probe did not run";
+    ASSERT_GT(session.diskAudioRate(), 0) << "the disk audio probe did not run";
 
     const auto first = session.waitForFirstNote();
     ASSERT_TRUE(first.has_value());
@@ -126,8 +134,8 @@ TEST(NoteCuts, theLosingJingleBendsNoMoreSharplyAtItsCutsThanInsideItsNotes)
     ASSERT_EQ(session.watchNotes(8).size(), 8u) << session.story();
     ASSERT_EQ(session.waitForText(12, 30, "WRONG NOTE!  YOU LOSE!", 5s), "");
     // The last note's whole file, written out.
-    ASSERT_TRUE(waitForAudio(session, framesWritten(session.diskAudioFile()) + std::size_t(diskAudioRate())));
-    const Sound sound = readDiskAudio(session.diskAudioFile());
+    ASSERT_TRUE(waitForAudio(session, framesWritten(session.diskAudioFile()) + std::size_t(session.diskAudioRate())));
+    const Sound sound = session.diskAudio();
 
     // The wrong note, cut by the jingle's first, then the jingle.
     const auto bends = tuneBends(sound, beforeClick, {&*wrongNote, &*b1, &*f1, &*b1, &*f1, &*b1, &*f1, &*b1, &*f1});
@@ -221,16 +229,16 @@ TEST_P(HostileNoteFile, inFreePlay)
     const auto d1 = readNoteFile(buildFolder() + "/data/d1.wav");
     const auto e1 = readNoteFile(buildFolder() + "/data/e1.wav");
     ASSERT_TRUE(d1 && e1) << "the note files are not 16-bit stereo at 22050 Hz";
-    ASSERT_GT(diskAudioRate(), 0) << "the disk audio probe did not run";
 
     GameSession session(options);
     ASSERT_EQ(session.trouble(), "");
+    ASSERT_GT(session.diskAudioRate(), 0) << "the disk audio probe did not run";
     ASSERT_TRUE(session.waitForFirstNote().has_value());
     ASSERT_TRUE(session.pressKey("f"));
     ASSERT_EQ(session.waitForClearedScreen({{12, 30, "Free Play mode..."}}), "");
     ASSERT_TRUE(session.watch().waitFor("00", 10s));
     // The first playback's note, written out whole, is over before the clicks.
-    ASSERT_TRUE(waitForAudio(session, framesWritten(session.diskAudioFile()) + std::size_t(diskAudioRate())));
+    ASSERT_TRUE(waitForAudio(session, framesWritten(session.diskAudioFile()) + std::size_t(session.diskAudioRate())));
     const std::size_t beforeClicks = framesWritten(session.diskAudioFile());
     session.watch().skipToNow();
     ASSERT_TRUE(session.clickKey("D1"));
@@ -238,8 +246,8 @@ TEST_P(HostileNoteFile, inFreePlay)
     ASSERT_TRUE(session.clickKey("E1"));
     ASSERT_TRUE(session.watch().waitFor("E1", 10s)) << "the game did not go on after D1";
     ASSERT_TRUE(session.watch().waitFor("00", 10s));
-    ASSERT_TRUE(waitForAudio(session, framesWritten(session.diskAudioFile()) + std::size_t(diskAudioRate())));
-    const Sound sound = readDiskAudio(session.diskAudioFile());
+    ASSERT_TRUE(waitForAudio(session, framesWritten(session.diskAudioFile()) + std::size_t(session.diskAudioRate())));
+    const Sound sound = session.diskAudio();
 
     const std::size_t skip = framesIn(fadeAllowance);
     const auto d1Start = findNote(sound, beforeClicks, sound.frames(), *d1);

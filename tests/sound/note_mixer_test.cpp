@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -193,6 +194,68 @@ TEST(NoteMixer, ClearSilencesAtOnceAndReadsNothingMore)
     EXPECT_FALSE(mixer.uses(first.data()));
     EXPECT_FALSE(mixer.uses(second.data()));
     EXPECT_EQ(mix(mixer, 100), Samples(100 * channels, 0));
+}
+
+// --- when the output may rest: the mixes in a row that added nothing, on the mixes' own clock ---
+
+constexpr std::size_t mixFrames = 512;
+
+struct QuietCase {
+    const char* rule;
+    std::function<void(platform::NoteMixer&)> before; // what happens before the counted mixes
+    std::vector<std::size_t> quietAfterEachMix;
+};
+
+void PrintTo(const QuietCase& c, std::ostream* out) { *out << c.rule; }
+
+const Samples shortNote = framesOf(first, 0, 1000);
+
+const QuietCase quietCases[] = {
+    {"aNoteEndingInsideAMixLeavesThatMixUnquiet",
+        [](platform::NoteMixer& m) { m.start(shortNote.data(), 1000); }, {0, 0, 1, 2, 3}},
+    {"aCutNoteIsHeardUntilItsFadeEnds",
+        [](platform::NoteMixer& m) {
+            m.start(first.data(), 8000);
+            mix(m, 600);
+            m.start(nullptr, 0);
+        },
+        {0, 1, 2}},
+    {"aStartEndsTheQuietAtOnce",
+        [](platform::NoteMixer& m) {
+            for (int i = 0; i < 3; ++i) mix(m, mixFrames);
+            m.start(first.data(), 8000);
+        },
+        {0, 0, 0}},
+    {"silenceFromTheOpeningIsQuiet", [](platform::NoteMixer&) {}, {1, 2, 3}},
+};
+
+class NoteMixerQuiet : public ::testing::TestWithParam<QuietCase> {};
+
+TEST_P(NoteMixerQuiet, CountsOnlyWholeMixesThatAddedNothing)
+{
+    platform::NoteMixer mixer(channels, rate);
+    GetParam().before(mixer);
+    std::vector<std::size_t> counts;
+    for (std::size_t i = 0; i < GetParam().quietAfterEachMix.size(); ++i) {
+        mix(mixer, mixFrames);
+        counts.push_back(mixer.quietMixes());
+    }
+    EXPECT_EQ(counts, GetParam().quietAfterEachMix);
+}
+
+INSTANTIATE_TEST_SUITE_P(Mixes, NoteMixerQuiet, ::testing::ValuesIn(quietCases),
+                         [](const auto& info) { return std::string(info.param.rule); });
+
+// Over half an hour of quiet mixes later, a note starts: it is no longer quiet, and the next mix holds the note
+// from its first frame.
+TEST(NoteMixer, ANoteAfterALongQuietSoundsFromItsFirstFrameInTheNextMix)
+{
+    platform::NoteMixer mixer(channels, rate);
+    for (int i = 0; i < 100000; ++i) mix(mixer, mixFrames);
+    EXPECT_GT(mixer.quietMixes(), 2u);
+    mixer.start(first.data(), 8000);
+    EXPECT_EQ(mixer.quietMixes(), 0u);
+    EXPECT_EQ(mix(mixer, mixFrames), framesOf(first, 0, mixFrames));
 }
 
 // --- the game's own notes, cut as the winning scale and the losing jingle cut them ---

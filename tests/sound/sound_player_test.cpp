@@ -9,7 +9,6 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -29,20 +28,21 @@ constexpr int steadyLevel = 8000;
 
 // --- in the child ---
 
-std::atomic<int> buffersMixed{0};
+std::string childOutput; // the driver's file of the session running in this child
 
-void countBuffer(void*, Uint8*, int) { buffersMixed.fetch_add(1); }
+// The output's buffers that the driver's file holds, at whatever rate the driver writes. They go on
+// at the output's pace while it rests, when the mixer is not called.
+int buffersWritten()
+{
+    return int(e2e::framesWritten(childOutput) * rate / std::size_t(e2e::diskAudioRate()) / framesPerBuffer);
+}
 
-// A driver that resamples (sdl12-compat's) writes a buffer behind the mixer: sessions mix this many
-// more than their checks read back.
-constexpr int heldBack = 1;
-
-// Sleeps until the mixer has made `count` more buffers; a generous limit only for a driver that stalls.
+// Sleeps until the driver's file holds `count` more buffers; a generous limit only for a driver that stalls.
 void waitForBuffers(int count)
 {
-    const int start = buffersMixed.load();
+    const int start = buffersWritten();
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (buffersMixed.load() - start < count) {
+    while (buffersWritten() - start < count) {
         if (std::chrono::steady_clock::now() > giveUp)
             _exit(3);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -55,17 +55,11 @@ void waitForBuffers(int count)
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
     setenv("SDL_DISKAUDIODELAY", std::to_string(e2e::diskAudioDelay()).c_str(), 1);
+    childOutput = output;
     platform::SoundPlayer player([] { _exit(platform::audioFailureStatus); });
     steps(player);
     player.close();
     _exit(0);
-}
-
-// The first play opens the output; from then on the mixer's buffers are counted.
-void playFirst(platform::SoundPlayer& player, const std::string& path)
-{
-    player.play(path);
-    Mix_SetPostMix(countBuffer, nullptr);
 }
 
 // --- in the parent ---
@@ -128,8 +122,8 @@ TEST_F(SoundPlayerDeathTest, APlayWritesTheNoteToTheOutput)
 {
     EXPECT_EXIT(session(output_,
                         [](platform::SoundPlayer& player) {
-                            playFirst(player, "data/c1.wav");
-                            waitForBuffers(12 + heldBack);
+                            player.play("data/c1.wav");
+                            waitForBuffers(12);
                         }),
                 ::testing::ExitedWithCode(0), "");
     const std::vector<int> blocks = outputBlocks();
@@ -142,8 +136,8 @@ TEST_F(SoundPlayerDeathTest, ASoundPlaysOnceAndThenFallsSilent)
     const std::string shortTone = steadyTone("short.wav", steadyLevel, 0.2);
     EXPECT_EXIT(session(output_,
                         [&](platform::SoundPlayer& player) {
-                            playFirst(player, shortTone);
-                            waitForBuffers(16 + heldBack);
+                            player.play(shortTone);
+                            waitForBuffers(16);
                         }),
                 ::testing::ExitedWithCode(0), "");
     const std::vector<int> blocks = outputBlocks();
@@ -151,6 +145,43 @@ TEST_F(SoundPlayerDeathTest, ASoundPlaysOnceAndThenFallsSilent)
     const auto sounding = std::count_if(blocks.begin(), blocks.end(), [](int p) { return p != 0; });
     EXPECT_GE(sounding, 4) << "0.2 s is between four and six buffers";
     EXPECT_LE(sounding, 6) << "played once, not looped";
+}
+
+// The output rests once the last sound has been quiet for a few buffers. A note after a long rest
+// wakes it: it sounds whole from its first frame, starting in the buffer after the play.
+TEST_F(SoundPlayerDeathTest, ANoteAfterALongRestSoundsWholeFromItsFirstFrameAtOnce)
+{
+    const std::string blip = steadyTone("blip.wav", steadyLevel, 0.1);
+    const std::string notePath = steadyTone("note.wav", 2 * steadyLevel, 0.5);
+    const std::string mark = inFolder("frames-at-play");
+    EXPECT_EXIT(session(output_,
+                        [&](platform::SoundPlayer& player) {
+                            player.play(blip);
+                            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+                            while (SDL_GetAudioStatus() != SDL_AUDIO_PAUSED) {
+                                if (std::chrono::steady_clock::now() > giveUp)
+                                    _exit(4); // the output never rested
+                                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                            }
+                            waitForBuffers(40);
+                            std::ofstream(mark) << e2e::framesWritten(childOutput);
+                            player.play(notePath);
+                            waitForBuffers(16);
+                        }),
+                ::testing::ExitedWithCode(0), "");
+    const e2e::Sound sound = e2e::readDiskAudio(output_);
+    const auto note = e2e::readNoteFile(notePath);
+    ASSERT_TRUE(note.has_value());
+    std::size_t atPlay = 0;
+    std::ifstream(mark) >> atPlay;
+    ASSERT_GT(atPlay, sound.framesIn(1));
+    EXPECT_TRUE(e2e::silentBetween(sound, atPlay - sound.framesIn(1), atPlay)) << "sound in the rest";
+    const auto onset = e2e::findNote(sound, atPlay, sound.frames(), *note);
+    ASSERT_TRUE(onset.has_value()) << "the note did not sound from its first frame";
+    // The file may still lack the buffer last mixed and the one before it; the note starts with the next.
+    EXPECT_LE(*onset, atPlay + std::size_t(3 * framesPerBuffer * sound.rate / rate)) << "the note came late";
+    EXPECT_EQ(e2e::framesMatchingNote(sound, *onset, *note), note->frames() - e2e::firstLoudFrame(*note, 0))
+        << "the note did not sound whole";
 }
 
 // What the output holds once the second play has had time to act.
@@ -174,11 +205,11 @@ TEST_P(SoundPlayerCut, TheNextPlayEndsTheSoundBefore)
     const std::string second = c.secondExists ? steadyTone("second.wav", 2 * steadyLevel, 3.0) : inFolder("none.wav");
     EXPECT_EXIT(session(output_,
                         [&](platform::SoundPlayer& player) {
-                            playFirst(player, first);
+                            player.play(first);
                             waitForBuffers(6);
                             if (c.secondPlay)
                                 player.play(second);
-                            waitForBuffers(14 + heldBack);
+                            waitForBuffers(14);
                         }),
                 ::testing::ExitedWithCode(0), "");
     const std::vector<int> blocks = outputBlocks();
@@ -226,13 +257,13 @@ TEST_F(SoundPlayerDeathTest, AFileSwappedWhileItPlaysChangesNothing)
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
     EXPECT_EXIT(session(output_,
                         [&](platform::SoundPlayer& player) {
-                            playFirst(player, path);
+                            player.play(path);
                             waitForBuffers(4);
                             if (std::rename(pipe.c_str(), path.c_str()) != 0)
                                 _exit(5);
                             waitForBuffers(12);
                             player.play(path);
-                            waitForBuffers(8 + heldBack);
+                            waitForBuffers(8);
                         }),
                 ::testing::ExitedWithCode(0), "");
     const std::vector<int> blocks = outputBlocks();
@@ -266,8 +297,6 @@ TEST_P(SoundPlayerTune, BendsNoMoreSharplyAtItsCutsThanInsideItsNotes)
                         [&](platform::SoundPlayer& player) {
                             for (std::size_t i = 0; i < tune.notes.size(); ++i) {
                                 player.play("data/" + tune.notes[i] + ".wav");
-                                if (i == 0)
-                                    Mix_SetPostMix(countBuffer, nullptr);
                                 waitForBuffers(4);
                             }
                             waitForBuffers(24);
@@ -342,8 +371,8 @@ TEST_P(SoundPlayerFormat, PlaysAtItsLevel)
     const std::string path = fileWith("tone.wav", toneIn(GetParam()));
     EXPECT_EXIT(session(output_,
                         [&](platform::SoundPlayer& player) {
-                            playFirst(player, path);
-                            waitForBuffers(12 + heldBack);
+                            player.play(path);
+                            waitForBuffers(12);
                         }),
                 ::testing::ExitedWithCode(0), "");
     expectSteadyAfterOnset(outputBlocks(), 7);
@@ -438,8 +467,8 @@ TEST_P(SoundPlayerBrokenFile, IsSilentAndHarmless)
     const std::string path = c.bytes ? fileWith("broken.wav", c.bytes()) : inFolder("missing.wav");
     EXPECT_EXIT(session(output_,
                         [&](platform::SoundPlayer& player) {
-                            playFirst(player, path);
-                            waitForBuffers(12 + heldBack);
+                            player.play(path);
+                            waitForBuffers(12);
                         }),
                 ::testing::ExitedWithCode(0), "");
     const std::vector<int> blocks = outputBlocks();
