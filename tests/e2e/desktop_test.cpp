@@ -42,20 +42,6 @@ bool fullScreen(const ImagePlace& place)
     return place == centredPlace(desktopWidth, desktopHeight) || place == fittedPlace(desktopWidth, desktopHeight);
 }
 
-// Empty when every pixel of the display outside the screen image is black.
-std::string borderMismatch(const Frame& frame, const ImagePlace& place)
-{
-    for (int y = 0; y < frame.height; ++y)
-        for (int x = 0; x < frame.width; ++x) {
-            const bool inside = x >= place.origin.x && x < place.origin.x + place.width && y >= place.origin.y &&
-                y < place.origin.y + place.height;
-            if (!inside && frame.at(x, y) != 0)
-                return "not black at (" + std::to_string(x) + ", " + std::to_string(y) + ") outside the image, " +
-                    describePlace(place);
-        }
-    return {};
-}
-
 // A title bar is at least this high; a band less high is a border.
 constexpr int leastTitleBarHeight = 10;
 

@@ -9,19 +9,6 @@
 namespace e2e {
 namespace {
 
-// Empty when every pixel of the frame outside the screen image at its place is black.
-std::string borderMismatch(const Frame& frame, const ImagePlace& place)
-{
-    for (int y = 0; y < frame.height; ++y)
-        for (int x = 0; x < frame.width; ++x) {
-            const bool inside = x >= place.origin.x && x < place.origin.x + place.width && y >= place.origin.y &&
-                y < place.origin.y + place.height;
-            if (!inside && frame.at(x, y) != 0)
-                return "the border is not black at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
-        }
-    return {};
-}
-
 // A monitor whose only mode is larger than the image: one just larger, and a wide one.
 struct Monitor {
     int width, height;

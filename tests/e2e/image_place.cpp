@@ -129,4 +129,17 @@ std::string describePlace(const ImagePlace& place)
         ", " + std::to_string(place.origin.y) + ")";
 }
 
+std::string borderMismatch(const Frame& display, const ImagePlace& place)
+{
+    for (int y = display.top; y < display.top + display.height; ++y)
+        for (int x = display.left; x < display.left + display.width; ++x) {
+            const bool inside = x >= place.origin.x && x < place.origin.x + place.width && y >= place.origin.y &&
+                y < place.origin.y + place.height;
+            if (!inside && display.at(x, y) != 0)
+                return "not black at (" + std::to_string(x) + ", " + std::to_string(y) + ") outside the image, " +
+                    describePlace(place);
+        }
+    return {};
+}
+
 } // namespace e2e

@@ -53,5 +53,8 @@ std::optional<ImagePlace> findScreenImage(const Frame& display, const KeyLooks& 
 
 // A description of the frame around a place, for failure messages: what stands at its corners.
 std::string describePlace(const ImagePlace& place);
+// Empty when every pixel of the display outside the image at its place is black; else the first one
+// that is not.
+std::string borderMismatch(const Frame& display, const ImagePlace& place);
 
 } // namespace e2e
