@@ -57,7 +57,7 @@ TEST_P(DesktopGame, aWonGameAndALostOneSoundEveryNoteShownAndEscEndsTheGame)
     for (const KeyZone& zone : keyZones) EXPECT_TRUE(session.playKey(zone.code)) << zone.code << " missed; " << session.story();
 
     // A second more of output holds the last note.
-    ASSERT_TRUE(waitForFrames(session.diskAudioFile(), framesWritten(session.diskAudioFile()) + std::size_t(diskAudioRate())));
+    ASSERT_TRUE(waitForFrames(session.diskAudioFile(), framesWritten(session.diskAudioFile()) + std::size_t(session.diskAudioRate())));
     EXPECT_EQ(unheardNote(session), "") << session.story();
 
     ASSERT_TRUE(session.pressKey("Escape"));

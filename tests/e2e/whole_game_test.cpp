@@ -18,7 +18,7 @@ TEST(WholeGame, aPlayerWhoRepeatsEveryPlaybackWinsWithTheScaleAndANewGameBegins)
 
     // Every note shown sounded, the playbacks', the clicks' and the scale's: a second more of
     // output holds the last one.
-    ASSERT_TRUE(waitForFrames(session.diskAudioFile(), framesWritten(session.diskAudioFile()) + std::size_t(diskAudioRate())));
+    ASSERT_TRUE(waitForFrames(session.diskAudioFile(), framesWritten(session.diskAudioFile()) + std::size_t(session.diskAudioRate())));
     EXPECT_EQ(unheardNote(session), "") << session.story();
 }
 

@@ -65,8 +65,8 @@ std::string unheardNote(GameSession& session)
         if (!note) return "the note file " + file + ".wav is not 16-bit stereo at 22050 Hz";
         notes.emplace(zone.code, std::move(*note));
     }
-    if (diskAudioRate() <= 0) return "the disk audio probe did not run";
-    const Sound sound = readDiskAudio(session.diskAudioFile());
+    if (session.diskAudioRate() <= 0) return "the disk audio probe did not run";
+    const Sound sound = session.diskAudio();
     const auto& clicks = session.keyClicks();
     std::size_t click = 0; // the first click not yet met
     std::optional<std::size_t> lastStart;
