@@ -1,6 +1,6 @@
 // main.cpp -- wires the game to the SDL platform.
 #include "game.h"
-#include "sdl_program.h"
+#include "sdl/program.h"
 
 int main(int /*argc*/, char** argv)
 {

@@ -3,7 +3,7 @@
 #include "dialog_look.h"
 #include "game_session.h"
 
-#include "error_dialog_view.h"
+#include "screen/error_dialog_view.h"
 
 #include <gtest/gtest.h>
 

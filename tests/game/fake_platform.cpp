@@ -1,7 +1,7 @@
 // fake_platform.cpp -- the fake platform: virtual clock, scripted queues, recorded timeline.
 #include "fake_platform.h"
 
-#include "wait_time.h"
+#include "services/wait_time.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 // timeline, so that whole games run in milliseconds and their times can be checked exactly.
 #pragma once
 
-#include "key_queue.h"
-#include "mouse_ring.h"
+#include "input/key_queue.h"
+#include "input/mouse_ring.h"
 #include "platform.h"
 
 #include <cstdint>

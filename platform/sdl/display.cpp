@@ -1,0 +1,196 @@
+// display.cpp -- window, modes and the refresh's copy to the display, on SDL 1.2.
+#include "sdl/display.h"
+
+#include "platform.h"
+#include "sdl/x11/raw_pointer.h"
+#include "sdl/x11/window_identity.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+constexpr char windowTitle[] = "Untitled";
+
+std::vector<DisplaySize> listedFullScreenModes()
+{
+    SDL_PixelFormat format{};
+    format.BitsPerPixel = screenDepth;
+    format.BytesPerPixel = screenDepth / 8;
+    return listedSizes(SDL_ListModes(&format, SDL_FULLSCREEN | SDL_SWSURFACE));
+}
+
+// The desktop as it stands before the game sets any mode: the classic library reports the mode it
+// set from then on.
+DisplaySize desktopSize()
+{
+    const SDL_VideoInfo* info = SDL_GetVideoInfo();
+    return info != nullptr ? DisplaySize{info->current_w, info->current_h} : DisplaySize{};
+}
+
+// Whether the library keeps a full-screen window of its own on X11, apart from the window it draws
+// in: the classic library does, and centres a smaller full-screen surface in it unscaled on black.
+// An SDL 1.2 over SDL 2 has one window, which a smaller surface is scaled to fill.
+bool libraryCentresFullScreen()
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) != 1 || info.subsystem != SDL_SYSWM_X11)
+        return false;
+    return info.info.x11.fswindow != 0 && info.info.x11.fswindow != info.info.x11.window
+        && info.info.x11.fswindow != info.info.x11.wmwindow;
+}
+
+// An SDL 1.2 over SDL 2 shows a full screen by asking the window manager for it, and its picture is
+// laid out for the whole desktop at once. With no window manager nobody answers, and the window
+// would keep its windowed size and show only the picture's corner: it is stretched over the desktop.
+void coverDesktopWithoutWindowManager()
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) != 1 || info.subsystem != SDL_SYSWM_X11 || info.info.x11.display == nullptr
+        || info.info.x11.window == 0)
+        return;
+    if (info.info.x11.lock_func != nullptr)
+        info.info.x11.lock_func();
+    Display* display = info.info.x11.display;
+    const int screen = DefaultScreen(display);
+    const std::string selection = "WM_S" + std::to_string(screen);
+    if (XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False)) == None) {
+        XMoveResizeWindow(display, info.info.x11.window, 0, 0, unsigned(DisplayWidth(display, screen)),
+            unsigned(DisplayHeight(display, screen)));
+        XFlush(display);
+    }
+    if (info.info.x11.unlock_func != nullptr)
+        info.info.x11.unlock_func();
+}
+
+bool laidOutLikeTheScreenImage(const SDL_PixelFormat& format)
+{
+    return format.BytesPerPixel == 4 && format.Rmask == 0x00FF0000u && format.Gmask == 0x0000FF00u
+        && format.Bmask == 0x000000FFu;
+}
+
+void copyRow(const Pixel* from, Uint8* to, int count, const SDL_PixelFormat& format)
+{
+    if (laidOutLikeTheScreenImage(format)) {
+        std::memcpy(to, from, std::size_t(count) * 4);
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        const Pixel p = from[i];
+        const Uint32 mapped = SDL_MapRGB(const_cast<SDL_PixelFormat*>(&format), Uint8(p >> 16), Uint8(p >> 8), Uint8(p));
+        std::memcpy(to + std::size_t(i) * format.BytesPerPixel, &mapped, format.BytesPerPixel);
+    }
+}
+
+} // namespace
+
+std::vector<DisplaySize> listedSizes(SDL_Rect** modes)
+{
+    std::vector<DisplaySize> sizes;
+    // "Any size" is no list of modes to choose from: the game stays in its window.
+    if (modes == nullptr || modes == reinterpret_cast<SDL_Rect**>(-1))
+        return sizes;
+    for (int i = 0; modes[i] != nullptr; ++i)
+        sizes.push_back({modes[i]->w, modes[i]->h});
+    return sizes;
+}
+
+bool SdlDisplay::setMode(DisplaySize size, bool fullScreen)
+{
+    const Uint32 flags = SDL_SWSURFACE | (fullScreen ? SDL_FULLSCREEN : 0);
+    SDL_Surface* surface = SDL_SetVideoMode(size.width, size.height, screenDepth, flags);
+    if (surface == nullptr) {
+        // A refused mode may leave SDL with another surface or none: follow whatever it has.
+        surface_ = SDL_GetVideoSurface();
+        size_ = surface_ != nullptr ? DisplaySize{surface_->w, surface_->h} : DisplaySize{};
+        return false;
+    }
+    surface_ = surface;
+    ++modesSet_;
+    size_ = {surface->w, surface->h};
+    fullScreen_ = fullScreen;
+    SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
+    SDL_Flip(surface_);
+    SDL_ShowCursor(pointerShown_ ? SDL_ENABLE : SDL_DISABLE);
+    pointerHold_.release();
+    return true;
+}
+
+bool SdlDisplay::openWindow()
+{
+    SDL_WM_SetCaption(windowTitle, windowTitle);
+    SDL_ShowCursor(SDL_DISABLE);
+    showGameIcon();
+    pointerHold_ = PointerHold::find();
+    desktop_ = desktopSize();
+    if (!setMode({screenWidth, screenHeight}, false))
+        return false;
+    libraryCentres_ = libraryCentresFullScreen();
+    declineRawPointerEvents();
+    return true;
+}
+
+bool SdlDisplay::enterFullScreen()
+{
+    const std::optional<DisplaySize> mode = chooseFullScreenMode(listedFullScreenModes());
+    if (!mode)
+        return false;
+    if (setMode(fullScreenSurface(*mode, desktop_), true)) {
+        if (!libraryCentres_)
+            coverDesktopWithoutWindowManager();
+        return true;
+    }
+    // The system listed the mode but refused it: carry on in the window.
+    setMode({screenWidth, screenHeight}, false);
+    return false;
+}
+
+void SdlDisplay::leaveFullScreen()
+{
+    setMode({screenWidth, screenHeight}, false);
+}
+
+void SdlDisplay::present(const Image& frame)
+{
+    if (surface_ == nullptr || frame.width != surface_->w || frame.height != surface_->h)
+        return;
+    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) < 0)
+        return;
+    auto* rows = static_cast<Uint8*>(surface_->pixels);
+    for (int y = 0; y < frame.height; ++y)
+        copyRow(frame.pixels.data() + std::size_t(y) * std::size_t(frame.width), rows + std::size_t(y) * surface_->pitch, frame.width, *surface_->format);
+    if (SDL_MUSTLOCK(surface_))
+        SDL_UnlockSurface(surface_);
+    SDL_Flip(surface_);
+}
+
+bool SdlDisplay::presentInPlace(const std::function<void(FrameView)>& paint)
+{
+    if (surface_ == nullptr || !laidOutLikeTheScreenImage(*surface_->format) || surface_->pitch % 4 != 0)
+        return false;
+    if (SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) < 0)
+        return false;
+    paint({static_cast<Pixel*>(surface_->pixels), surface_->w, surface_->h, std::size_t(surface_->pitch / 4)});
+    if (SDL_MUSTLOCK(surface_))
+        SDL_UnlockSurface(surface_);
+    SDL_Flip(surface_);
+    return true;
+}
+
+void SdlDisplay::setPointerShown(bool shown)
+{
+    if (shown == pointerShown_)
+        return;
+    pointerShown_ = shown;
+    SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+}
+
+} // namespace platform

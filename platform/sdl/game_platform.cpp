@@ -1,0 +1,321 @@
+// game_platform.cpp -- the game thread's side of the platform: steps, errors, waits and the end.
+#include "sdl/game_platform.h"
+
+#include "pictures/picture_draw.h"
+#include "sdl/picture_file.h"
+#include "services/wait_time.h"
+
+#include <chrono>
+#include <new>
+#include <thread>
+#include <unistd.h>
+
+namespace platform {
+
+// Every public member is one step of the game: a quit or a pause is honoured before it, and an
+// error it recorded is put to the player after it.
+class SdlPlatform::Step {
+public:
+    explicit Step(SdlPlatform& machine) : machine_(machine)
+    {
+        ++machine_.steps_;
+        machine_.bridge_.holdWhilePaused();
+        if (machine_.bridge_.quitRequested())
+            machine_.endWith(0);
+    }
+    ~Step()
+    {
+        machine_.reportPendingError();
+        if (machine_.bridge_.quitRequested())
+            machine_.endWith(0);
+    }
+    Step(const Step&) = delete;
+    Step& operator=(const Step&) = delete;
+
+private:
+    SdlPlatform& machine_;
+};
+
+SdlPlatform::SdlPlatform(ThreadBridge& bridge)
+    : bridge_(bridge), sound_([this] { endWith(audioFailureStatus); })
+{
+}
+
+void SdlPlatform::reportPendingError()
+{
+    const std::optional<int> error = errors_.pending();
+    if (!error)
+        return;
+    const ErrorDialogText text = errorDialogText(*error, steps_, errorMessage(*error));
+    if (bridge_.askDialog(text) == DialogAnswer::endProgram)
+        endWith(0);
+    errors_.clear();
+}
+
+void SdlPlatform::endWith(int status)
+{
+    bridge_.markClosing(status, false);
+    // The main thread ends the process; this thread must never run game code again. It cannot
+    // be joined from here, so it rests for good without touching anything that will be torn down.
+    for (;;)
+        pause();
+}
+
+void SdlPlatform::routineReturned()
+{
+    bridge_.markClosing(0, true);
+}
+
+void SdlPlatform::closeSound()
+{
+    sound_.close();
+}
+
+template <typename F>
+void SdlPlatform::onScreen(F&& f)
+{
+    const bool drawn = bridge_.withScreen([&](ScreenState& screen) {
+        Image* image = screen.images.find(screen.shown);
+        if (image == nullptr)
+            return false;
+        f(*image, screen);
+        return true;
+    });
+    if (!drawn)
+        fail(invalidHandleError);
+}
+
+ImageHandle SdlPlatform::createScreenImage(int width, int height, int depth)
+{
+    Step step(*this);
+    // The window and the text grid are made for one size of screen.
+    if (width != screenWidth || height != screenHeight || depth != screenDepth) {
+        fail(illegalFunctionCall);
+        return invalidHandle;
+    }
+    Image image(width, height, 0);
+    const ImageHandle handle = bridge_.withScreen([&](ScreenState& screen) { return screen.images.add(std::move(image)); });
+    if (handle == invalidHandle)
+        fail(illegalFunctionCall);
+    return handle;
+}
+
+void SdlPlatform::showScreenImage(ImageHandle image)
+{
+    Step step(*this);
+    const int error = bridge_.withScreen([&](ScreenState& screen) {
+        const auto size = screen.images.sizeOf(image);
+        if (!size)
+            return invalidHandleError;
+        if (size->first != screenWidth || size->second != screenHeight)
+            return illegalFunctionCall;
+        // A picture shown as the screen image is drawn on from now on: it gets pixels of its own.
+        if (screen.images.plainImage(image) == nullptr)
+            return invalidHandleError;
+        screen.shown = image;
+        return 0;
+    });
+    if (error != 0)
+        fail(error);
+}
+
+ImageHandle SdlPlatform::loadPicture(const std::string& path)
+{
+    Step step(*this);
+    // Decoding and the comparison with the pictures already held take a while: only the look at
+    // the store and the hand-over to it hold up the refresh. The pixels compared are never changed
+    // once loaded, so they need no lock.
+    try {
+        std::optional<Picture> picture = loadPictureFile(path);
+        if (!picture)
+            return invalidHandle;
+        const auto others = bridge_.withScreen([](ScreenState& screen) { return screen.images.pictureWholes(); });
+        Picture kept = picture->keptAgainst(others);
+        return bridge_.withScreen([&](ScreenState& screen) { return screen.images.add(std::move(kept)); });
+    } catch (const std::bad_alloc&) {
+        return invalidHandle;
+    }
+}
+
+void SdlPlatform::freePicture(ImageHandle picture)
+{
+    Step step(*this);
+    const bool released = bridge_.withScreen([&](ScreenState& screen) {
+        if (picture == screen.shown)
+            screen.shown = invalidHandle;
+        return screen.images.release(picture);
+    });
+    if (!released)
+        fail(invalidHandleError);
+}
+
+void SdlPlatform::drawPicture(ImageHandle picture)
+{
+    Step step(*this);
+    const bool drawn = bridge_.withScreen([&](ScreenState& screen) {
+        Image* target = screen.images.find(screen.shown);
+        if (target == nullptr)
+            return false;
+        if (const Picture* source = screen.images.findPicture(picture)) {
+            drawPictureOver(*target, *source);
+            return true;
+        }
+        const Image* source = screen.images.find(picture);
+        if (source == nullptr)
+            return false;
+        if (source != target)
+            drawPictureOver(*target, *source);
+        return true;
+    });
+    if (!drawn)
+        fail(invalidHandleError);
+}
+
+void SdlPlatform::goFullScreen()
+{
+    Step step(*this);
+    bridge_.requestFullScreen();
+}
+
+void SdlPlatform::showPointer()
+{
+    Step step(*this);
+    bridge_.showPointer();
+}
+
+void SdlPlatform::clearScreen()
+{
+    Step step(*this);
+    onScreen([](Image& image, ScreenState& screen) { screen.text.clear(image); });
+}
+
+void SdlPlatform::locate(std::int32_t row, std::int32_t column)
+{
+    Step step(*this);
+    const bool moved = bridge_.withScreen([&](ScreenState& screen) { return screen.text.locate(row, column); });
+    if (!moved)
+        fail(illegalFunctionCall);
+}
+
+void SdlPlatform::print(const std::string& text)
+{
+    Step step(*this);
+    onScreen([&](Image& image, ScreenState& screen) { screen.text.print(image, text); });
+}
+
+void SdlPlatform::endLine()
+{
+    Step step(*this);
+    onScreen([](Image& image, ScreenState& screen) { screen.text.endLine(image); });
+}
+
+std::string SdlPlatform::readKey()
+{
+    Step step(*this);
+    std::this_thread::yield();
+    const std::optional<KeyEntry> entry = bridge_.keys().pop();
+    return entry ? keyText(*entry) : std::string();
+}
+
+void SdlPlatform::waitForKeyPress()
+{
+    Step step(*this);
+    KeyQueue& keys = bridge_.keys();
+    keys.clearPressSignal();
+    bridge_.waitUntil([&] { return keys.pressSignalled(); });
+}
+
+MouseRing& SdlPlatform::readMouse()
+{
+    // Noted before the read: a reset that comes after it is one the game has not seen.
+    MouseRing& mouse = bridge_.mouse();
+    seenResets_ = mouse.resets();
+    return mouse;
+}
+
+std::int32_t SdlPlatform::takeMouseRecord()
+{
+    Step step(*this);
+    return readMouse().take() ? yes : no;
+}
+
+double SdlPlatform::mouseX()
+{
+    Step step(*this);
+    return imageCoordinate(readMouse().current().x, bridge_.origin().x, screenWidth);
+}
+
+double SdlPlatform::mouseY()
+{
+    Step step(*this);
+    return imageCoordinate(readMouse().current().y, bridge_.origin().y, screenHeight);
+}
+
+std::int32_t SdlPlatform::mouseButton(std::int32_t button)
+{
+    Step step(*this);
+    if (button < 1 || button > 3) {
+        fail(illegalFunctionCall);
+        return no;
+    }
+    const std::uint32_t bit = 1u << (button - 1);
+    return (readMouse().current().buttons & bit) != 0 ? yes : no;
+}
+
+bool SdlPlatform::mouseChangedUnseen()
+{
+    // A display-mode change makes a new current record without a take: a polling game would read
+    // its buttons at once (a press held through the change, or the release that came with it).
+    MouseRing& mouse = bridge_.mouse();
+    return mouse.hasWaiting() || mouse.resets() != seenResets_;
+}
+
+void SdlPlatform::waitForMouseRecord()
+{
+    Step step(*this);
+    bridge_.waitUntil([&] { return mouseChangedUnseen(); });
+}
+
+void SdlPlatform::waitForMouseRecordOrKey()
+{
+    Step step(*this);
+    KeyQueue& keys = bridge_.keys();
+    bridge_.waitUntil([&] { return mouseChangedUnseen() || keys.hasWaiting(); });
+}
+
+void SdlPlatform::playSoundFile(const std::string& path)
+{
+    Step step(*this);
+    sound_.play(path);
+}
+
+void SdlPlatform::wait(double seconds)
+{
+    Step step(*this);
+    const std::optional<std::uint32_t> milliseconds = waitMilliseconds(seconds);
+    if (!milliseconds) {
+        fail(illegalFunctionCall);
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(*milliseconds));
+}
+
+void SdlPlatform::seedRandomFromClock()
+{
+    Step step(*this);
+    random_.seedFromClock();
+}
+
+double SdlPlatform::nextRandom()
+{
+    Step step(*this);
+    return random_.next();
+}
+
+void SdlPlatform::endProgram()
+{
+    ++steps_;
+    endWith(0);
+}
+
+} // namespace platform

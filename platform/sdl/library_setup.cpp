@@ -1,0 +1,124 @@
+// library_setup.cpp -- settings for SDL and the drivers beneath it, and the choice of video driver.
+#include "sdl/library_setup.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace platform {
+
+namespace {
+
+constexpr char videoDriverVariable[] = "SDL_VIDEODRIVER";
+
+// The window systems the game opens its window on when the user named no driver, each with the
+// variable that names its display: Wayland's library complains on standard error where it has none.
+struct WindowSystem {
+    const char* driver;
+    const char* displayVariable;
+};
+constexpr WindowSystem windowSystems[] = {{"x11", "DISPLAY"}, {"wayland", "WAYLAND_DISPLAY"}};
+
+bool isSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+void setUnlessSet(const char* name, const char* value)
+{
+    if (!isSet(name))
+        setenv(name, value, 1);
+}
+
+// The user's message bus that the bus library finds on its own where no address is set.
+bool userBusExists()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat found {};
+    return runtime != nullptr && *runtime != '\0' && stat((std::string(runtime) + "/bus").c_str(), &found) == 0;
+}
+
+// SDL 1.2 over SDL 2 may answer a second SDL_Init after a failed one with success and no video.
+bool videoStarted()
+{
+    return SDL_Init(SDL_INIT_VIDEO) == 0 && SDL_WasInit(SDL_INIT_VIDEO) != 0;
+}
+
+std::string noDisplayReason()
+{
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        if (wayland == nullptr || *wayland == '\0')
+            return "no display: DISPLAY is not set";
+        return std::string("no display: cannot reach the Wayland display ") + wayland;
+    }
+    return std::string("no display: cannot reach the display ") + display;
+}
+
+} // namespace
+
+void prepareLibraryEnvironment()
+{
+    // The game writes nothing: a GL driver that SDL may load keeps no compiled shaders on disk.
+    setUnlessSet("MESA_SHADER_CACHE_DISABLE", "true");
+    setUnlessSet("MESA_GLSL_CACHE_DISABLE", "true");
+    setUnlessSet("__GL_SHADER_DISK_CACHE", "0");
+    // SDL 2 asks the desktop's message bus about the screen saver and input methods; where there is
+    // no bus, the bus library would start one of its own in a child process. The game starts none.
+    if (!isSet("DBUS_SESSION_BUS_ADDRESS") && !userBusExists())
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    // An SDL 1.2 over SDL 2 would scale full screen through a GL driver; without it, it lists the
+    // display's own modes and scales a smaller full-screen surface in software. Each pixel of the
+    // image is shown in its own colour, only repeated: blending neighbours would take a scaled copy
+    // as large as the picture on the desktop (25 MB on a 3840 x 2160 one) and twice the time.
+    setUnlessSet("SDL12COMPAT_OPENGL_SCALING", "0");
+    setUnlessSet("SDL12COMPAT_SCALE_METHOD", "nearest");
+    // With no window manager to place it, an SDL 1.2 over SDL 2 leaves a window that goes full
+    // screen where it stood as a window: one made at the desktop's corner covers the desktop then.
+    // The classic library puts its windows there too; a window manager places them as it likes.
+    if (!isSet("SDL_VIDEO_CENTERED"))
+        setUnlessSet("SDL_VIDEO_WINDOW_POS", "0,0");
+}
+
+std::optional<std::string> startVideo()
+{
+    if (isSet(videoDriverVariable)) {
+        if (!videoStarted())
+            return std::string("no display: the video driver ") + std::getenv(videoDriverVariable) + " did not start";
+    } else {
+        // Left to itself SDL would go on to a text-art or stand-in driver where no window system answers.
+        bool started = false;
+        for (const WindowSystem& system : windowSystems) {
+            if (!isSet(system.displayVariable))
+                continue;
+            setenv(videoDriverVariable, system.driver, 1);
+            started = videoStarted();
+            if (started)
+                break;
+            SDL_Quit();
+        }
+        unsetenv(videoDriverVariable);
+        if (!started)
+            return noDisplayReason();
+    }
+    char driver[32] = {};
+    SDL_VideoDriverName(driver, sizeof driver);
+    if (std::strcmp(driver, "x11") == 0) {
+        // An SDL 1.2 over SDL 2 would otherwise load a GL driver (tens of MB) to show a 640 x 480
+        // picture; these ask it to put the window's pixels to the X server itself. The classic
+        // library draws that way already and reads none of them.
+        setUnlessSet("SDL_FRAMEBUFFER_ACCELERATION", "0");
+        setUnlessSet("SDL_RENDER_DRIVER", "software");
+    } else if (std::strcmp(driver, "wayland") == 0) {
+        // SDL 2 has no window pixels of its own on Wayland: a GL driver shows every picture there.
+        // Its GL ES renderer keeps a few MB less than its desktop GL one for the same picture.
+        setUnlessSet("SDL_RENDER_DRIVER", "opengles2");
+    }
+    return std::nullopt;
+}
+
+} // namespace platform

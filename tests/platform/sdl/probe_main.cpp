@@ -1,0 +1,314 @@
+// probe_main.cpp -- a small program on the real SDL platform that tests drive under a private X server.
+//
+// argv[1] names the routine; each routine reports on stdout, one line a fact, so the test can
+// follow it. "ready" means the window is up and the routine waits for the test.
+#include "sdl/program.h"
+#include "sdl/sdl2/wayland_connection.h"
+#include "sdl/x11/window_info.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <dlfcn.h>
+#include <poll.h>
+#include <pthread.h>
+#include <unistd.h>
+
+// The probe stands between the back end and SDL for three calls, to count what the back end asks:
+// presents of the display, display modes set ("mode N WxH window" or "mode N WxH full" as each is set), and input passes (each
+// ends with a poll that finds no event waiting). It also watches the main thread's long sleeps
+// between passes: "slept N" (N the input passes so far) when one ran its whole time, "woken" when
+// input on the display connection ended one.
+//
+// Once armed, it also does what a present or a mode set may do while waiting for the server: on
+// the main thread, just as the back end asks whether events wait before its next sleep, it waits
+// for input on the display connection and reads it into the connection's own queue, where the
+// descriptor no longer announces it and SDL has not seen it; then says "read ahead". With the read
+// ahead it also says "button taken" as the main thread takes each button press from SDL, so that
+// the test sees the main thread's own order of things.
+namespace {
+
+std::atomic<long> presents{0};
+std::atomic<long> modesSet{0};
+std::atomic<long> inputPasses{0};
+pthread_t mainThread;
+// Shorter waits are the passes kept short on purpose; the back end's idle sleep is longer.
+constexpr int longSleep = 100;
+// Armed by the game thread; the read ahead comes after a long sleep ran its whole time, when
+// nothing is on its way but what the test sends next.
+std::atomic<bool> readAheadArmed{false};
+bool lastSleepRanOut = false; // main thread only
+bool sayButtonsTaken = false;   // set before the main thread starts
+constexpr int readAheadPatience = 60000;
+
+template <typename Function>
+Function libraryCall(const char* name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+} // namespace
+
+extern "C" int SDL_Flip(SDL_Surface* screen)
+{
+    static const auto flip = libraryCall<int (*)(SDL_Surface*)>("SDL_Flip");
+    ++presents;
+    return flip(screen);
+}
+
+extern "C" SDL_Surface* SDL_SetVideoMode(int width, int height, int bitsPerPixel, Uint32 flags)
+{
+    static const auto setMode = libraryCall<SDL_Surface* (*)(int, int, int, Uint32)>("SDL_SetVideoMode");
+    SDL_Surface* surface = setMode(width, height, bitsPerPixel, flags);
+    if (surface != nullptr) {
+        // Said at once from the main thread: keys pressed while a mode is set may be lost, so a
+        // test learns of a new mode without asking.
+        std::printf("mode %ld %dx%d %s\n", ++modesSet, surface->w, surface->h,
+            (surface->flags & SDL_FULLSCREEN) != 0 ? "full" : "window");
+        std::fflush(stdout);
+    }
+    return surface;
+}
+
+namespace {
+
+bool readable(int descriptor)
+{
+    pollfd watched{descriptor, POLLIN, 0};
+    return poll(&watched, 1, readAheadPatience) == 1;
+}
+
+// Reads what the compositor sends next into the connection's queues, as libwayland lets any
+// reader of the connection do.
+void readAheadOnWayland(void* display)
+{
+    void* client = dlopen("libwayland-client.so.0", RTLD_NOLOAD | RTLD_LAZY);
+    if (client == nullptr)
+        return;
+    const auto descriptorOf = reinterpret_cast<int (*)(void*)>(dlsym(client, "wl_display_get_fd"));
+    const auto prepareRead = reinterpret_cast<int (*)(void*)>(dlsym(client, "wl_display_prepare_read"));
+    const auto readEvents = reinterpret_cast<int (*)(void*)>(dlsym(client, "wl_display_read_events"));
+    const auto cancelRead = reinterpret_cast<void (*)(void*)>(dlsym(client, "wl_display_cancel_read"));
+    if (prepareRead(display) == 0) {
+        if (readable(descriptorOf(display)))
+            readEvents(display);
+        else
+            cancelRead(display);
+    }
+    dlclose(client);
+}
+
+void readAhead()
+{
+    const bool onX11 = platform::withX11Display([](Display* display, Window) {
+        if (readable(ConnectionNumber(display)))
+            XEventsQueued(display, QueuedAfterReading);
+    });
+    if (!onX11)
+        if (void* display = platform::sdlWaylandDisplay())
+            readAheadOnWayland(display);
+    std::printf("read ahead\n");
+    std::fflush(stdout);
+}
+
+} // namespace
+
+extern "C" int SDL_PeepEvents(SDL_Event* events, int count, SDL_eventaction action, Uint32 mask)
+{
+    static const auto peep = libraryCall<int (*)(SDL_Event*, int, SDL_eventaction, Uint32)>("SDL_PeepEvents");
+    if (action == SDL_PEEKEVENT && pthread_equal(pthread_self(), mainThread) && lastSleepRanOut && readAheadArmed.exchange(false))
+        readAhead();
+    return peep(events, count, action, mask);
+}
+
+extern "C" int SDL_PollEvent(SDL_Event* event)
+{
+    static const auto poll = libraryCall<int (*)(SDL_Event*)>("SDL_PollEvent");
+    const int got = poll(event);
+    if (got == 0)
+        ++inputPasses;
+    if (got == 1 && sayButtonsTaken && event->type == SDL_MOUSEBUTTONDOWN) {
+        std::printf("button taken\n");
+        std::fflush(stdout);
+    }
+    return got;
+}
+
+extern "C" int poll(pollfd* fds, nfds_t count, int timeout)
+{
+    static const auto wait = libraryCall<int (*)(pollfd*, nfds_t, int)>("poll");
+    const int got = wait(fds, count, timeout);
+    // The back end's sleep watches two descriptors, the display connection second; the library's
+    // own waits for the server watch one.
+    if (timeout >= longSleep && count == 2 && pthread_equal(pthread_self(), mainThread)) {
+        const bool input = got > 0 && (fds[1].revents & POLLIN) != 0;
+        if (got == 0 || input) {
+            lastSleepRanOut = got == 0;
+            if (got == 0)
+                std::printf("slept %ld\n", inputPasses.load());
+            else
+                std::printf("woken\n");
+            std::fflush(stdout);
+        }
+    }
+    return got;
+}
+
+namespace {
+
+using platform::Platform;
+
+void say(const std::string& line)
+{
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+void makeScreen(Platform& machine)
+{
+    machine.showScreenImage(machine.createScreenImage(640, 480, 32));
+}
+
+// Sets up the screen image and the pointer, says "ready", then hands every mouse record (it is
+// the current one during the call) and every key to the routine's own handlers, for good.
+void serveInput(Platform& machine, bool fullScreen, const std::function<void()>& onMouse,
+    const std::function<void(const std::string&)>& onKey)
+{
+    makeScreen(machine);
+    if (fullScreen)
+        machine.goFullScreen();
+    machine.showPointer();
+    say("ready");
+    for (;;) {
+        machine.waitForMouseRecordOrKey();
+        while (machine.takeMouseRecord() != 0)
+            onMouse();
+        for (std::string key = machine.readKey(); !key.empty(); key = machine.readKey())
+            onKey(key);
+    }
+}
+
+// Reports every mouse record and key as it arrives, until the key q; with readAhead, the key s
+// arms the read ahead and says "armed".
+void echoInput(Platform& machine, bool fullScreen, bool readAhead = false)
+{
+    serveInput(
+        machine, fullScreen,
+        [&] {
+            const unsigned buttons = (machine.mouseButton(1) != 0 ? 1u : 0u) | (machine.mouseButton(2) != 0 ? 2u : 0u)
+                | (machine.mouseButton(3) != 0 ? 4u : 0u);
+            say("mouse " + std::to_string(int(machine.mouseX())) + " " + std::to_string(int(machine.mouseY())) + " "
+                + std::to_string(buttons));
+        },
+        [&](const std::string& key) {
+            std::string codes = "key";
+            for (unsigned char c : key)
+                codes += " " + std::to_string(int(c));
+            say(codes);
+            if (readAhead && key == "s") {
+                readAheadArmed = true;
+                say("armed");
+            }
+            if (key == "q") {
+                say("bye");
+                machine.endProgram();
+            }
+        });
+}
+
+// Answers "c" with the counts, "presents P modes M passes N"; "d" prints a mark on the screen
+// image at row 2, column 3 and "e" one at row 28, column 80, each saying "drawn"; "q" ends. Mouse
+// records are taken and dropped.
+void countDisplayWork(Platform& machine, bool fullScreen)
+{
+    serveInput(
+        machine, fullScreen, [] {},
+        [&](const std::string& key) {
+            if (key == "c") {
+                say("presents " + std::to_string(presents.load()) + " modes " + std::to_string(modesSet.load()) + " passes "
+                    + std::to_string(inputPasses.load()));
+            } else if (key == "d") {
+                machine.printAt(2, 3, "#");
+                say("drawn");
+            } else if (key == "e") {
+                machine.printAt(28, 80, "#");
+                say("drawn");
+            } else if (key == "q") {
+                machine.endProgram();
+            }
+        });
+}
+
+// Shows a picture file over the screen image, then waits for key presses until closed.
+void showPicture(Platform& machine, const char* path, bool fullScreen)
+{
+    makeScreen(machine);
+    machine.drawPicture(machine.loadPicture(path));
+    if (fullScreen)
+        machine.goFullScreen();
+    say("ready");
+    for (;;) {
+        machine.waitForKeyPress();
+        say("pressed");
+    }
+}
+
+// Draws the invalid handle: the error dialog comes up; after Yes, says so and waits for a key.
+void failOnce(Platform& machine)
+{
+    makeScreen(machine);
+    machine.clearScreen();
+    machine.printAt(1, 1, "before");
+    say("ready");
+    machine.drawPicture(platform::invalidHandle);
+    say("continued");
+    machine.waitForKeyPress();
+    say("pressed");
+    machine.endProgram();
+}
+
+void sayFolder(Platform& machine)
+{
+    char folder[4096];
+    say(std::string("folder ") + (getcwd(folder, sizeof folder) != nullptr ? folder : "?"));
+    machine.endProgram();
+}
+
+void playOnce(Platform& machine)
+{
+    makeScreen(machine);
+    machine.playSoundFile("no such sound.wav");
+    say("played");
+    machine.endProgram();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string routine = argc > 1 ? argv[1] : "";
+    const bool fullScreen = argc > 2 && std::strcmp(argv[argc - 1], "full") == 0;
+    mainThread = pthread_self();
+    sayButtonsTaken = routine == "readahead";
+    return platform::runSdlProgram(argv[0], [&](Platform& machine) {
+        if (routine == "input")
+            echoInput(machine, fullScreen);
+        else if (routine == "readahead")
+            echoInput(machine, fullScreen, true);
+        else if (routine == "picture" && argc > 2)
+            showPicture(machine, argv[2], fullScreen);
+        else if (routine == "count")
+            countDisplayWork(machine, fullScreen);
+        else if (routine == "dialog")
+            failOnce(machine);
+        else if (routine == "folder")
+            sayFolder(machine);
+        else if (routine == "sound")
+            playOnce(machine);
+        // Any other routine returns at once: the program ends as after quit.
+    });
+}
