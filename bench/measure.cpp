@@ -416,8 +416,7 @@ void timeClickSounds(const AudioTap& tap, const GameSession& session, const std:
 }
 
 // A flood of movements over the image, then a click: once it lights its key, the game has taken
-// every movement before it. On X11 only: weston, which takes the movements from the X server
-// and hands them on, did not get the click through behind such a flood.
+// every movement before it. Measured on X11 only (see measureFreePlay).
 std::string measureFlood(GameSession& session, Display* hand, const Setting& setting, Figures& figures)
 {
     figures.residentMbBeforeFlood = double(residentKb(session.game().pid())) / 1024;
@@ -452,6 +451,7 @@ std::string measureFreePlay(GameSession& session, const AudioTap& tap, const Set
     Display* hand = openDisplay(session.display());
     if (!hand) return "cannot click";
     timeClickSounds(tap, session, clickKeys(session, hand, target, figures), figures);
+    // Work-around (weston 10): it does not get a click through behind a flood of pointer movements.
     if (!target.wayland) {
         const std::string trouble = measureFlood(session, hand, setting, figures);
         if (!trouble.empty()) {
