@@ -1,4 +1,5 @@
-// image.h -- a picture or the screen image in memory: 32-bit 0xAARRGGBB pixels, row by row.
+// image.h -- a picture or the screen image in memory: 32-bit 0xAARRGGBB pixels, row by row, and the
+// rectangles drawn on it.
 #pragma once
 
 #include <cstdint>
