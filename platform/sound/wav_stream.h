@@ -1,23 +1,13 @@
-// wav_stream.h -- a WAV file's chunks walked the RIFF way, its sound rebuilt as the plainest WAV stream.
+// wav_stream.h -- the back end's include of the WAV rebuild, under the name it still calls.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-#include <optional>
-#include <vector>
+#include "sound/wav_rebuild.h"
 
 namespace platform {
 
-// The largest note file the game reads: minutes of CD-quality sound.
-constexpr std::size_t maxSoundFileBytes = std::size_t(16) * 1024 * 1024;
-// The longest sound it plays, which bounds the memory its samples take once converted for the output.
-constexpr std::uint32_t maxSoundSeconds = 300;
-
-// Walks a RIFF WAVE file's chunks with word alignment (a pad byte after each odd-sized chunk, which
-// the last chunk may lack), skips every chunk but the first `fmt ` and `data` wherever they stand,
-// and checks each size against the bytes given. Plain 8- or 16-bit PCM in one or two channels at
-// 8000 to 192000 Hz becomes a stream of exactly RIFF, a 16-byte `fmt ` and `data` with whole
-// frames only. Nothing for any file that fails the walk or holds another kind of sound.
-std::optional<std::vector<char>> canonicalWav(const std::uint8_t* bytes, std::size_t size);
+inline std::optional<std::vector<char>> canonicalWav(const std::uint8_t* bytes, std::size_t size)
+{
+    return rebuildPlainWav(bytes, size);
+}
 
 } // namespace platform

@@ -714,7 +714,7 @@ TEST(GamePictures, DecodeTo640x480FullyOpaque)
     }
 }
 
-// Each key picture differs from the base only around its key: kept against the pictures loaded
+// Each key picture differs from the base only around its key: patched over the pictures loaded
 // before it, as the platform keeps them, the nine take little more than one whole picture (10.8 MB
 // whole), and each draws what it drew whole.
 TEST(GamePictures, KeyPicturesKeptAgainstTheBaseDrawTheSameInAFractionOfTheMemory)
@@ -725,7 +725,7 @@ TEST(GamePictures, KeyPicturesKeptAgainstTheBaseDrawTheSameInAFractionOfTheMemor
         SCOPED_TRACE(name);
         const auto whole = loadPictureFile(std::string("data/") + name + ".jpg");
         ASSERT_TRUE(whole.has_value());
-        const ImageHandle handle = store.add(whole->keptAgainst(store.pictureWholes()));
+        const ImageHandle handle = store.add(whole->patchedOver(store.pictureWholes()));
         const Picture* kept = store.findPicture(handle);
         ASSERT_NE(kept, nullptr);
         held += kept->bytesHeld();
