@@ -6,11 +6,11 @@
 
 namespace platform {
 
-std::vector<int> keptSamples(int fileSize, int drawnSize, int factor, int decodedSize)
+std::vector<int> keptSamples(int fileSize, int drawnSize)
 {
     std::vector<int> samples(std::size_t(keptSide(fileSize, drawnSize)));
     for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = std::min(filePixelOfKept(int(i), fileSize, drawnSize) / factor, decodedSize - 1);
+        samples[i] = fileSize > drawnSize ? nearestSource(int(i), drawnSize, fileSize) : int(i);
     return samples;
 }
 

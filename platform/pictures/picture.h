@@ -23,15 +23,9 @@ inline int keptSide(int fileSize, int drawnSize)
     return fileSize > drawnSize ? drawnSize : fileSize;
 }
 
-// Kept pixel `kept` of a side of `fileSize` drawn over `drawnSize`: the file's pixel it stands for.
-inline int filePixelOfKept(int kept, int fileSize, int drawnSize)
-{
-    return fileSize > drawnSize ? nearestSource(kept, drawnSize, fileSize) : kept;
-}
-
-// For each pixel a draw over `drawnSize` keeps of a side of `fileSize`, the pixel of a decode
-// `factor` times smaller (`decodedSize` pixels) that holds the file's pixel it stands for.
-std::vector<int> keptSamples(int fileSize, int drawnSize, int factor, int decodedSize);
+// For each pixel a draw over `drawnSize` keeps of a side of `fileSize`, the file's pixel it stands
+// for, in rising order: every pixel up to the drawn size, beyond it the ones the draw picks.
+std::vector<int> keptSamples(int fileSize, int drawnSize);
 
 struct PictureRect {
     int x = 0, y = 0, width = 0, height = 0;
