@@ -672,7 +672,7 @@ TEST_F(PictureFileTest, WhiteRowsAtTwiceTheScreenDrawWhite)
     for (int dy = 0; dy < screenHeight; ++dy)
         for (int dx = 0; dx < screenWidth; ++dx)
             for (int shift = 0; shift <= 16; shift += 8)
-                ASSERT_GE(channel(screen.at(dx, dy), shift), 245) << dx << "," << dy << " shift " << shift;
+                ASSERT_GE(int(channel(screen.at(dx, dy), shift)), 245) << dx << "," << dy << " shift " << shift;
 }
 
 struct StopCase {
