@@ -22,7 +22,7 @@ using std::chrono::milliseconds;
 constexpr Clock::duration patience = 60s;
 
 // A picture at the largest size the game takes, of one flat colour, whose second scan
-// (the brightness's fine detail, all of it empty blocks in a few bytes) stands 20000 times: every
+// (the brightness's fine detail, all of it empty blocks in a few bytes) stands 60000 times: every
 // copy is a pass over the whole picture.
 support::Bytes pictureOfEndlessScans()
 {
@@ -32,7 +32,7 @@ support::Bytes pictureOfEndlessScans()
     const support::Bytes jpeg = support::encodeJpeg(8192, 4096, [](int, JSAMPLE* row) {
         std::fill(row, row + 8192 * 3, JSAMPLE(100));
     }, form);
-    return support::withScanRepeated(jpeg, 1, 20000);
+    return support::withScanRepeated(jpeg, 1, 60000);
 }
 
 // Which files of the game's data folder it has opened and finished reading, as the kernel tells.
