@@ -727,6 +727,8 @@ TEST_F(PictureFileTest, AHugeJpegLoadsWithinBoundedMemory)
     const std::string file = write("huge.jpg", hugeTiledJpeg());
     const MemoryLimitCase cases[] = {
         {"room for the decoder", 192L * 1024, true},
+        // A JPEG of one scan is decoded a few rows at a time, never the whole picture (96 MB here) at once.
+        {"room for the file, the kept pixels and a few rows", 16L * 1024, true},
         {"room for the file and little more", 6L * 1024, false},
         {"hardly any room", 512, false},
     };
