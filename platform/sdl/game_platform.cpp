@@ -124,13 +124,15 @@ ImageHandle SdlPlatform::loadPicture(const std::string& path)
     Step step(*this);
     // Decoding and the comparison with the pictures already held take a while: only the look at
     // the store and the hand-over to it hold up the refresh. The pixels compared are never changed
-    // once loaded, so they need no lock.
+    // once loaded, so they need no lock. A quit asked for meanwhile stops the decoding, and the
+    // step's end ends the program.
     try {
-        std::optional<Picture> picture = loadPictureFile(path);
+        std::optional<Picture> picture = loadPictureFile(path, screenWidth, screenHeight,
+            [this] { return bridge_.quitRequested(); });
         if (!picture)
             return invalidHandle;
         const auto others = bridge_.withScreen([](ScreenState& screen) { return screen.images.pictureWholes(); });
-        Picture kept = picture->keptAgainst(others);
+        Picture kept = picture->patchedOver(others);
         return bridge_.withScreen([&](ScreenState& screen) { return screen.images.add(std::move(kept)); });
     } catch (const std::bad_alloc&) {
         return invalidHandle;
