@@ -41,9 +41,7 @@ protected:
         support::Environment environment = desktop_->environment();
         if (GetParam() == Shell::weston) {
             args.push_back("full");
-            // Without a window frame: weston centres a framed window by its frame's size before it
-            // goes full screen, and on an output of the window's own size that leaves the picture,
-            // and the pointer positions, some pixels up and to the left.
+            // Work-around (weston 10): a framed window going full screen on an output of its own size stands off by its frame.
             environment.emplace_back("LIBDECOR_PLUGIN_DIR", "/dev/null/none");
         }
         auto probe = std::make_unique<Process>(args, environment);
