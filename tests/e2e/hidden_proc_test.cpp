@@ -9,6 +9,13 @@
 namespace e2e {
 namespace {
 
+// The sanitizers read the process's memory map from /proc: a sanitizer build cannot run without it.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
 // Hides /proc under an empty tmpfs, then runs the script's $0 as PATH finds it.
 std::string hideProcThen(const std::string& run)
 {
@@ -32,6 +39,8 @@ std::vector<std::string> namespaceCommand()
 
 TEST(HiddenProc, theGameStartedThroughPathFindsItsPicturesAndSounds)
 {
+    if (sanitized)
+        GTEST_SKIP() << "the game is built with a sanitizer, which cannot run without /proc";
     const std::vector<std::string> unshare = namespaceCommand();
     if (unshare.empty())
         GTEST_SKIP() << "no mount namespace can be had here to hide /proc in (unshare --mount, as root or with user namespaces)";

@@ -15,6 +15,14 @@ using std::chrono::milliseconds;
 
 constexpr auto patience = 60s;
 
+// AddressSanitizer reserves terabytes of address space and ThreadSanitizer as much: limits on it
+// are for the plain build's game.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
 // How a run under limits went: ended with a status and its lines (after the error dialog was
 // answered No, when it came up), or went through its first note (the key shown and the keyboard
 // after it), or neither within the patience.
@@ -90,10 +98,19 @@ bool startsWith(const std::string& text, const std::string& start) { return text
     return ::testing::AssertionFailure() << describe(end);
 }
 
+class Shortages : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (sanitized)
+            GTEST_SKIP() << "the game is built with a sanitizer, which cannot run under limits on its address space";
+    }
+};
+
 // Every limit on descriptors from four (the standard three and one to load the program's
 // libraries with) up to the first under which the game plays: each run ends as designed, and one
 // of them at the descriptor that wakes the display, the last the start-up takes before the game.
-TEST(Shortages, everyDescriptorLimitEndsTheGameAsWithoutADisplayOrASoundOutput)
+TEST_F(Shortages, everyDescriptorLimitEndsTheGameAsWithoutADisplayOrASoundOutput)
 {
     constexpr int mostTried = 64;
     bool wakeWanting = false;
@@ -119,7 +136,7 @@ std::vector<std::string> threadsBeside(int threads)
     return {"stack=" + std::to_string(stack), "as=" + std::to_string(stack / 2 + stack * std::uint64_t(threads))};
 }
 
-TEST(Shortages, noThreadForTheGameEndsItAsWithoutADisplay)
+TEST_F(Shortages, noThreadForTheGameEndsItAsWithoutADisplay)
 {
     const RunEnd end = runUnder(threadsBeside(0));
     ASSERT_TRUE(end.status && !end.played) << describe(end);
@@ -132,7 +149,7 @@ TEST(Shortages, noThreadForTheGameEndsItAsWithoutADisplay)
 // at its first note as when the output cannot be opened, until there are threads enough to play.
 // Not run by default (DISABLED_) while the sound player's own thread, when it cannot be had,
 // still aborts the game (status 134 with two threads beside the main one, on both libraries).
-TEST(Shortages, DISABLED_noThreadForTheSoundEndsTheGameAtItsFirstNoteWith10001)
+TEST_F(Shortages, DISABLED_noThreadForTheSoundEndsTheGameAtItsFirstNoteWith10001)
 {
     constexpr int mostTried = 8;
     int threads = 1;
