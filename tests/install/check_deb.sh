@@ -105,6 +105,9 @@ echo "ok: two builds of one commit in different folders give the same $(basename
 # root beforehand, and in a network namespace of its own, so that its X server meets no other.
 skip() { echo "skipped: $*"; exit 77; }
 release_root=$source_dir/scripts/release_root
+# Inside a root that release_root made, no root is made again (it would need debootstrap and the
+# archive there): the machine that made the root checks the package in one of its own.
+[ ! -e /.quaver-root-made ] || skip "this is a Debian root made by scripts/release_root; the package is checked in a root of the machine's own"
 release=$(. /etc/os-release && case ${PRETTY_NAME:-} in *sid*) echo sid ;; *) echo "${VERSION_CODENAME:-}" ;; esac)
 case $release in
   bookworm | trixie | sid) ;;
