@@ -105,10 +105,13 @@ std::size_t lastIndexOf(const std::vector<std::string>& lines, const std::string
     return lines.size();
 }
 
-// The SDL 1.2 the probe runs on: sdl12-compat where a folder on LD_LIBRARY_PATH holds a
-// libSDL-1.2.so.0, as the compat runs set it; else the classic library it was linked with.
+// The SDL 1.2 the probe runs on: sdl12-compat where the build's own is, or where a folder on
+// LD_LIBRARY_PATH holds a libSDL-1.2.so.0, as the compat runs beside classic set it; else classic.
 bool runsOnCompat()
 {
+#ifdef QUAVER_BUILD_SDL12_IS_COMPAT
+    return true;
+#endif
     const char* path = std::getenv("LD_LIBRARY_PATH");
     std::istringstream folders(path != nullptr ? path : "");
     for (std::string folder; std::getline(folders, folder, ':');)
