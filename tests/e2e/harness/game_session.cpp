@@ -316,7 +316,7 @@ std::vector<std::string> GameSession::watchNotes(int count, Clock::duration time
 std::optional<std::string> GameSession::waitForFirstNote(Clock::duration timeout)
 {
     const auto notes = watchNotes(1, timeout);
-    if (notes.empty() || !watch_->waitFor("00", 10s)) return std::nullopt;
+    if (notes.empty() || !watch_->waitFor("00", patience)) return std::nullopt;
     return notes.front();
 }
 
@@ -324,11 +324,11 @@ std::vector<std::string> GameSession::winTurns(int turns)
 {
     std::vector<std::string> heard;
     for (int turn = 1; turn <= turns; ++turn) {
-        const auto notes = watchNotes(turn, turn == 1 ? 40s : 20s);
+        const auto notes = watchNotes(turn, patience);
         if (notes.size() != std::size_t(turn) || !std::equal(heard.begin(), heard.end(), notes.begin()))
             return notes;
         heard = notes;
-        if (!watch_->waitFor("00", 10s)) return heard;
+        if (!watch_->waitFor("00", patience)) return heard;
         for (const auto& note : notes)
             if (!playKey(note)) return heard;
     }

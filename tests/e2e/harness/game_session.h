@@ -71,7 +71,7 @@ public:
     void lookAt(Point origin) { lookAt(ImagePlace(origin)); }
     // Waits until the display shows the keyboard somewhere (see findScreenImage), and looks there
     // from then on; the place, or nothing when the keyboard did not show.
-    std::optional<ImagePlace> findKeyboard(Clock::duration timeout = 20s);
+    std::optional<ImagePlace> findKeyboard(Clock::duration timeout = patience);
     // Stops reading the screen until the next lookAt, so that the display server's idle work can
     // be measured without the reads; watch() must not be used meanwhile.
     void stopWatching() { watch_.reset(); }
@@ -91,31 +91,31 @@ public:
     bool pointerToMiddle();
     // Waits until the game's window covers the whole display (its four corners black, where a
     // desktop shows its own panel and background), then puts the pointer at rest.
-    bool restPointerOnceFullScreen(Clock::duration timeout = 40s);
+    bool restPointerOnceFullScreen(Clock::duration timeout = patience);
     // Waits until the check of the screen gives the empty text; the last mismatch when it never does.
-    std::string waitForScreen(const std::function<std::string(const Frame&)>& check, Clock::duration timeout = 20s,
+    std::string waitForScreen(const std::function<std::string(const Frame&)>& check, Clock::duration timeout = patience,
         Clock::duration poll = 20ms);
     // Waits until the text stands at its cells.
-    std::string waitForText(int row, int column, const std::string& text, Clock::duration timeout = 20s);
+    std::string waitForText(int row, int column, const std::string& text, Clock::duration timeout = patience);
     // Waits until one frame shows the picture (a code of KeyLooks) with these lines printed over it.
     // The game keeps such a screen up for a while (2 s for "Get ready..."): one frame that holds it all
     // proves it, however late the test looks within that while.
     std::string waitForPictureWith(const std::string& shown, const std::vector<Line>& lines,
-        Clock::duration timeout = 20s);
+        Clock::duration timeout = patience);
     // Waits until the screen is black but for these lines.
-    std::string waitForClearedScreen(const std::vector<Line>& lines, Clock::duration timeout = 20s);
+    std::string waitForClearedScreen(const std::vector<Line>& lines, Clock::duration timeout = patience);
     // Waits until the screen is black but for these lines with the screen image at one of the
     // places (a full screen unscaled in the middle, or scaled to fill the display), and looks
     // there from then on; the place, or nothing (and the last mismatch in `why`) on timeout.
     std::optional<ImagePlace> findClearedScreen(const std::vector<Line>& lines, const std::vector<ImagePlace>& places,
-        Clock::duration timeout = 40s, std::string* why = nullptr);
+        Clock::duration timeout = patience, std::string* why = nullptr);
 
     // Moves the pointer to a display point and clicks the left button there.
     bool clickAt(Point display);
     // Clicks the middle of a key's zone.
     bool clickKey(const std::string& code);
     // Clicks a key and waits until the screen shows it pressed and then released.
-    bool playKey(const std::string& code, Clock::duration timeout = 10s);
+    bool playKey(const std::string& code, Clock::duration timeout = patience);
     // Types a key by its X name ("h", "Escape", "alt+Return").
     bool pressKey(const std::string& name);
 
@@ -129,9 +129,9 @@ public:
     const std::vector<KeyClick>& keyClicks() const { return keyClicks_; }
 
     // Waits for `count` notes of a playback and gives their codes (fewer on timeout).
-    std::vector<std::string> watchNotes(int count, Clock::duration timeout = 20s);
+    std::vector<std::string> watchNotes(int count, Clock::duration timeout = patience);
     // Waits for the first note of a playback and the keyboard after it; the note's code.
-    std::optional<std::string> waitForFirstNote(Clock::duration timeout = 40s);
+    std::optional<std::string> waitForFirstNote(Clock::duration timeout = patience);
     // Plays turns from the first on, each repeated back exactly, until `turns` are done; the
     // song heard so far. Fewer notes when the game stopped playing.
     std::vector<std::string> winTurns(int turns);

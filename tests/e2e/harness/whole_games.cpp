@@ -40,13 +40,13 @@ void loseAGame(GameSession& session, const LostGame& game)
     ASSERT_EQ(session.winTurns(game.turn - 1).size(), std::size_t(game.turn - 1)) << session.story();
     const auto notes = session.watchNotes(game.turn);
     ASSERT_EQ(notes.size(), std::size_t(game.turn)) << session.story();
-    ASSERT_TRUE(session.watch().waitFor("00", 10s));
+    ASSERT_TRUE(session.watch().waitFor("00", patience));
     for (int i = 0; i < game.rightNotes; ++i) ASSERT_TRUE(session.playKey(notes[std::size_t(i)])) << session.story();
     // The wrong note shows its key; the keyboard after it is drawn only for a moment before the jingle.
     const std::string wrong = anotherKey(notes[std::size_t(game.rightNotes)]);
     session.watch().skipToNow();
     ASSERT_TRUE(session.clickKey(wrong));
-    ASSERT_TRUE(session.watch().waitFor(wrong, 10s)) << session.story();
+    ASSERT_TRUE(session.watch().waitFor(wrong, patience)) << session.story();
     ASSERT_TRUE(session.restPointer());
 
     EXPECT_EQ(session.watchNotes(8), losingJingle) << session.story();

@@ -3,6 +3,7 @@
 
 #include "input/dialog_mouse.h"
 #include "input.h"
+#include "patience.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Generous: a loaded machine may be slow to schedule the game thread, never this slow.
-constexpr auto patience = 60s;
+using support::patience;
 
 // Something the test can wait for without a deadline that matters.
 template <typename F>

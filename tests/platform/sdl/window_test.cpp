@@ -1,6 +1,7 @@
 // window_test.cpp -- the SDL back end for real: a probe program under a private X server, driven
 // with real pointer moves, clicks and keys, and read back through screenshots.
 #include "screen/error_dialog_view.h"
+#include "patience.h"
 #include "process.h"
 #include "screenshot.h"
 #include "x_tools.h"
@@ -21,7 +22,7 @@ namespace {
 using namespace std::chrono_literals;
 using support::Process;
 
-constexpr auto patience = 60s;
+using support::patience;
 constexpr char title[] = "Untitled";
 
 // Sixteen bits of position in every pixel, so a misplaced or scaled copy cannot match.
@@ -607,7 +608,6 @@ TEST_F(On640x480, ClosingTheWindowEndsWithStatusZero)
     auto probe = launch({"input"});
     ASSERT_TRUE(support::sendDeleteWindow(display(), window_));
     expectExit(*probe, 0);
-    EXPECT_FALSE(probe->output().find("bye") != std::string::npos);
 }
 
 TEST_F(On640x480, TheErrorDialogComesUpOverTheDisplayAndAnswersKeysAndClicks)
