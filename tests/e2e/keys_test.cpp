@@ -69,6 +69,22 @@ TEST_F(Keys, helpShowsItsPageAndTheKeyThatClosesItIsNotACommand)
     EXPECT_TRUE(keyboardStayed(closed)) << "the screen left the keyboard after the help page: N was taken as a command";
 }
 
+// "Any key" is any: a modifier or a lock key pressed alone closes the page too, and the turn goes on.
+TEST_F(Keys, shiftCtrlAltOrCapsLockAloneClosesTheHelpPage)
+{
+    for (const char* key : {"Shift_L", "Control_L", "Alt_L", "Caps_Lock"}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(session.pressKey("h"));
+        ASSERT_EQ(session.waitForClearedScreen(helpPage), "");
+        ASSERT_TRUE(session.watch().waitFor("", patience));
+        ASSERT_TRUE(session.pressKey(key));
+        ASSERT_TRUE(session.watch().waitFor("00", patience)) << "the help page stayed up";
+        EXPECT_EQ(session.waitForText(1, 68, "H = Help"), "");
+    }
+    ASSERT_TRUE(session.pressKey("Caps_Lock")); // as the player found it
+    EXPECT_TRUE(session.playKey(firstNote)) << "the turn did not go on after the help page";
+}
+
 TEST_F(Keys, freePlayAnnouncesItselfAndSoundsClicksWithoutJudgingAndFLeavesIt)
 {
     ASSERT_TRUE(session.pressKey("f"));
