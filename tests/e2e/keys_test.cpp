@@ -104,11 +104,11 @@ TEST_F(Keys, repeatPlaysTheSameTurnAgainAndForgetsTheNotesAlreadyClicked)
     ASSERT_TRUE(session.playKey(firstNote));
     const auto turnTwo = session.watchNotes(2);
     ASSERT_EQ(turnTwo.size(), 2u);
-    ASSERT_TRUE(session.watch().waitFor("00", patience));
+    ASSERT_TRUE(session.waitForRest());
     ASSERT_TRUE(session.playKey(turnTwo[0]));
     ASSERT_TRUE(session.pressKey("shift+r"));
     EXPECT_EQ(session.watchNotes(2), turnTwo);
-    ASSERT_TRUE(session.watch().waitFor("00", patience));
+    ASSERT_TRUE(session.waitForRest());
     // The turn starts over: both notes again, then the third turn.
     ASSERT_TRUE(session.playKey(turnTwo[0]));
     ASSERT_TRUE(session.playKey(turnTwo[1]));

@@ -124,9 +124,7 @@ TEST(NoteCuts, theLosingJingleBendsNoMoreSharplyAtItsCutsThanInsideItsNotes)
     const auto first = session.waitForFirstNote();
     ASSERT_TRUE(first.has_value());
     const std::string wrong = anotherKey(*first);
-    std::string wrongFile = wrong;
-    for (char& c : wrongFile) c = char(std::tolower(static_cast<unsigned char>(c)));
-    const auto wrongNote = readNoteFile(buildFolder() + "/data/" + wrongFile + ".wav");
+    const auto wrongNote = readNoteFile(buildFolder() + "/data/" + noteFileOf(wrong));
     ASSERT_TRUE(wrongNote.has_value());
     const std::size_t beforeClick = framesWritten(session.diskAudioFile());
     ASSERT_TRUE(session.clickKey(wrong));

@@ -4,6 +4,7 @@
 #include "disk_audio.h"
 #include "image_place.h"
 #include "key_looks.h"
+#include "note_listener.h"
 #include "screen_watch.h"
 #include "text_cells.h"
 
@@ -128,9 +129,18 @@ public:
     // Every key clicked so far, in order.
     const std::vector<KeyClick>& keyClicks() const { return keyClicks_; }
 
-    // Waits for `count` notes of a playback and gives their codes (fewer on timeout).
+    // Waits for the next `count` notes the game plays and gives their codes (fewer on timeout),
+    // as the sound output has them begin: the notes of the clicks made so far come first and are
+    // left out, each heard after its click. A game whose sound goes elsewhere than the disk
+    // driver, or that lacks a note file: the notes the watcher saw lit, where two equal notes in
+    // a row may read as one.
     std::vector<std::string> watchNotes(int count, Clock::duration timeout = patience);
-    // Waits for the first note of a playback and the keyboard after it; the note's code.
+    // Waits until the screen shows the keyboard at rest after the last note watched: once the
+    // sound output has gone on past the note's quarter of a second, so the screen shows that
+    // note or what came after it.
+    bool waitForRest();
+    // Waits for the first note of a playback and the keyboard after it; the note's code. The
+    // watcher's sightings start anew from there.
     std::optional<std::string> waitForFirstNote(Clock::duration timeout = patience);
     // Plays turns from the first on, each repeated back exactly, until `turns` are done; the
     // song heard so far. Fewer notes when the game stopped playing.
@@ -164,6 +174,9 @@ private:
     std::unique_ptr<ScreenWatch> watch_;
     Display* display_ = nullptr;
     std::vector<KeyClick> keyClicks_;
+    std::unique_ptr<NoteListener> listener_; // none when the game's sound goes elsewhere
+    std::size_t clicksHeard_ = 0;          // the clicks whose notes the listener has taken
+    std::optional<HeardNote> lastWatched_; // the last note watchNotes gave
     Clock::time_point started_ = Clock::now();
 };
 
