@@ -82,9 +82,9 @@ TEST(WriteCheck, fromStartUpThroughAFewNotesToEscapeTheGameOpensNoFileForWriting
     GameSession session(options);
     ASSERT_EQ(session.trouble(), "");
     ASSERT_EQ(session.winTurns(2).size(), 2u) << "the traced game did not play two turns; " << session.story();
-    ASSERT_TRUE(session.watchNotes(1, 20s).size() == 1) << "the third turn did not begin";
+    ASSERT_TRUE(session.watchNotes(1, patience).size() == 1) << "the third turn did not begin";
     ASSERT_TRUE(session.pressKey("Escape"));
-    ASSERT_EQ(session.game().waitForExit(milliseconds(20000)), std::optional<int>(0));
+    ASSERT_EQ(session.game().waitForExit(patience), std::optional<int>(0));
 
     // Not even a pseudo-file of /dev or /proc: under the X11 and dummy drivers no library needs one.
     std::ifstream traced(trace);

@@ -1,6 +1,7 @@
 // window_identity_test.cpp -- the game's window as a desktop sees it: a class that matches the menu
 // entry's StartupWMClass, so docks group the window with its launcher, and an _NET_WM_ICON that holds
 // the installed icon's pixels.
+#include "patience.h"
 #include "process.h"
 #include "x_tools.h"
 #include "xvfb.h"
@@ -27,8 +28,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Generous: this has to hold on a loaded machine; nothing here measures the game's speed.
-constexpr auto patience = 60s;
+using support::patience;
 
 // The value of a key in the menu entry, as the desktop reads it.
 std::string desktopEntryValue(const std::string& key)

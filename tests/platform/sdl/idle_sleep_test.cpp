@@ -2,6 +2,7 @@
 // program: an idle game sleeps long, input ends the sleep at once, a held key keeps the passes
 // short. On a bare X server, or natively on Wayland (weston) where the probe speaks Wayland.
 #include "desktop.h"
+#include "patience.h"
 #include "process.h"
 #include "x_tools.h"
 
@@ -20,7 +21,7 @@ using namespace std::chrono_literals;
 using support::Process;
 using support::Shell;
 
-constexpr auto patience = 60s;
+using support::patience;
 
 class IdleSleep : public ::testing::TestWithParam<Shell> {
 protected:
