@@ -7,6 +7,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include <jerror.h>
