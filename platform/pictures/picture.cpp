@@ -6,11 +6,11 @@
 
 namespace platform {
 
-std::vector<int> sampleSources(int fileSize, int drawnSize, int factor, int decodedSize)
+std::vector<int> sampleSources(int fileSize, int drawnSize)
 {
     std::vector<int> samples(std::size_t(sampledSide(fileSize, drawnSize)));
     for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = std::min(filePixelOfSample(int(i), fileSize, drawnSize) / factor, decodedSize - 1);
+        samples[i] = filePixelOfSample(int(i), fileSize, drawnSize);
     return samples;
 }
 

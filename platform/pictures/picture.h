@@ -29,9 +29,9 @@ inline int filePixelOfSample(int sample, int fileSize, int drawnSize)
     return fileSize > drawnSize ? nearestSource(sample, drawnSize, fileSize) : sample;
 }
 
-// For each pixel a draw over `drawnSize` samples of a side of `fileSize`, the pixel of a decode
-// `factor` times smaller (`decodedSize` pixels) that holds the file's pixel it stands for.
-std::vector<int> sampleSources(int fileSize, int drawnSize, int factor, int decodedSize);
+// For each pixel a draw over `drawnSize` samples of a side of `fileSize`, the file's pixel it stands
+// for, in rising order: every pixel up to the drawn size, beyond it the ones the draw picks.
+std::vector<int> sampleSources(int fileSize, int drawnSize);
 
 class Picture {
 public:
@@ -63,8 +63,6 @@ public:
     // size) it differs from least, when that takes at most half its pixels; otherwise unchanged. Only
     // a picture that owns its whole is patched.
     Picture patchedOver(const std::vector<std::shared_ptr<const Image>>& others) const;
-    // The name the back end still calls.
-    Picture keptAgainst(const std::vector<std::shared_ptr<const Image>>& others) const { return patchedOver(others); }
 
 private:
     std::shared_ptr<const Image> whole_;
@@ -76,11 +74,5 @@ private:
 
 // The smallest rectangle holding every pixel where two images of one size differ; empty when none.
 Rect differingRect(const Image& a, const Image& b);
-
-// The name the back end and the JPEG decoder still call.
-inline std::vector<int> keptSamples(int fileSize, int drawnSize, int factor, int decodedSize)
-{
-    return sampleSources(fileSize, drawnSize, factor, decodedSize);
-}
 
 } // namespace platform

@@ -4,7 +4,7 @@
 
 #include "services/file_bytes.h"
 #include "sound/note_mixer.h"
-#include "sound/wav_stream.h"
+#include "sound/wav_rebuild.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -44,7 +44,7 @@ Mix_Chunk* loadNote(const std::string& path)
         const auto bytes = readRegularFile(path, maxSoundFileBytes);
         if (!bytes)
             return nullptr;
-        const auto wav = canonicalWav(bytes->data(), bytes->size());
+        const auto wav = rebuildPlainWav(bytes->data(), bytes->size());
         if (!wav)
             return nullptr;
         // The mixer's loader is safe on the plain stream, which holds nothing but what it reads.
