@@ -23,8 +23,8 @@ public:
     // The display name, such as ":12", for DISPLAY and the X tools.
     const std::string& display() const { return display_; }
     // DISPLAY set to this server, the dummy audio driver and the X11 video driver: what a
-    // program under test needs here; and LSAN_OPTIONS that pass over the X libraries' own leaks
-    // (x11_leaks.supp), so that a sanitizer build of the program ends with its own status.
+    // program under test needs here; and LSAN_OPTIONS that pass over the system libraries' own
+    // leaks (library_leaks.supp), so that a sanitizer build of the program ends with its own status.
     Environment environment() const;
 
 private:
