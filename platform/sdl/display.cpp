@@ -114,6 +114,7 @@ std::optional<Backing> SdlDisplay::openWindow()
     desktop_ = desktopSize();
     if (!setMode({screenWidth, screenHeight}, false))
         return std::nullopt;
+    settleWindowClass();
     backing_ = Backing::find();
     pointerRelease_ = PointerRelease(backing_);
     declineRawPointerEvents();

@@ -159,14 +159,16 @@ TEST_P(WindowIdentity, ClassAndIconAreTheDesktopsOwn)
     Display* display = XOpenDisplay(server.display().c_str());
     ASSERT_NE(display, nullptr);
 
-    // The properties may follow the window's title: look again until both are there.
+    // The properties may follow the window's title, and the class may be set anew once the window
+    // is up (docks follow a class that changes): look again until both are there and the class is
+    // the one expected, or the patience runs out on the last one seen.
     std::optional<WindowClass> got;
     std::vector<unsigned long> property;
     for (const auto deadline = std::chrono::steady_clock::now() + patience;
          std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(100ms)) {
         got = windowClass(display, *window);
         property = netWmIcon(display, *window);
-        if (got && !property.empty())
+        if (got && got->name == expected && got->className == expected && !property.empty())
             break;
     }
     XCloseDisplay(display);

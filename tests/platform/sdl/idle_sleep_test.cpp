@@ -106,19 +106,21 @@ std::size_t lastIndexOf(const std::vector<std::string>& lines, const std::string
     return lines.size();
 }
 
-// The SDL 1.2 the probe runs on: sdl12-compat where the build's own is, or where a folder on
-// LD_LIBRARY_PATH holds a libSDL-1.2.so.0, as the compat runs beside classic set it; else classic.
+// The SDL 1.2 the probe runs on: sdl12-compat where the build's own SDL 1.2 is it, or where a
+// folder on LD_LIBRARY_PATH holds a libSDL-1.2.so.0, as the compat runs beside classic set it;
+// else the classic library it was linked with.
 bool runsOnCompat()
 {
-#ifdef QUAVER_BUILD_SDL12_IS_COMPAT
+#ifdef QUAVER_OWN_SDL12_OVER_SDL2
     return true;
-#endif
+#else
     const char* path = std::getenv("LD_LIBRARY_PATH");
     std::istringstream folders(path != nullptr ? path : "");
     for (std::string folder; std::getline(folders, folder, ':');)
         if (!folder.empty() && access((folder + "/libSDL-1.2.so.0").c_str(), F_OK) == 0)
             return true;
     return false;
+#endif
 }
 
 // What the sleep is found on: the library that runs (the classic one though a sound library loads
