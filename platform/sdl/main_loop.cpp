@@ -76,13 +76,16 @@ void MainLoop::takeDisplaySwitches(const DisplayRequests& requests)
     // more has come for a while: input wakes the loop event by event, so a pass may bring half of
     // the next press.
     // Work-around (SDL 1.2.15): it makes its window anew for each mode; keys that come meanwhile are lost.
+    // One switch a pass, the input drained between two: an SDL 1.2 over SDL 2 takes in what the
+    // window system sends while it sets a mode, and its queue holds no more than 128 events, so a
+    // run of switches with Alt+Enters still coming would drop some of them.
     const auto now = std::chrono::steady_clock::now();
     switchesDue_ += requests.displaySwitches;
     if (requests.displaySwitches > 0)
         switchAt_ = now + switchWait();
     if (switchesDue_ > 0 && requests.displaySwitches == 0 && now >= switchAt_) {
-        for (; switchesDue_ > 0; --switchesDue_)
-            switchDisplay(!display_.fullScreen());
+        --switchesDue_;
+        switchDisplay(!display_.fullScreen());
     }
 }
 

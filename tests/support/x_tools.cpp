@@ -1,4 +1,5 @@
-// x_tools.cpp -- xdotool for input, Xlib for finding windows and asking them to close.
+// x_tools.cpp -- xdotool for input, Xlib for finding windows and asking them to close, XFixes
+// for the pointer's picture.
 #include "x_tools.h"
 
 #include "process.h"
@@ -6,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <atomic>
 #include <memory>
@@ -220,6 +222,23 @@ std::optional<std::uint32_t> pixelAt(const std::string& display, int x, int y)
     const std::uint32_t pixel = std::uint32_t(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
     XDestroyImage(image);
     return pixel;
+}
+
+std::optional<PointerImage> pointerImage(const std::string& display)
+{
+    DisplayHandle d = openDisplay(display);
+    int events = 0, errors = 0;
+    if (!d || !XFixesQueryExtension(d.get(), &events, &errors))
+        return std::nullopt;
+    XFixesCursorImage* cursor = XFixesGetCursorImage(d.get());
+    if (cursor == nullptr)
+        return std::nullopt;
+    PointerImage image{cursor->width, cursor->height, cursor->xhot, cursor->yhot, {}};
+    // Xlib hands each 32-bit pixel over in an unsigned long.
+    for (int i = 0; i < image.width * image.height; ++i)
+        image.pixels.push_back(std::uint32_t(cursor->pixels[i]));
+    XFree(cursor);
+    return image;
 }
 
 std::optional<FrameExtents> frameExtents(const std::string& display, unsigned long window)

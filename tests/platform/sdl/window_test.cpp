@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -489,6 +490,128 @@ TEST_F(On800x600, TwoAltEntersInOneInputPassSwitchTwiceAndEndInFullScreen)
     ASSERT_TRUE(support::pressKey(display(), "q"));
     expectExit(*probe, 0);
     EXPECT_EQ(linesStarting(*probe, "mode ").size(), std::size_t(before->modes + 2)) << probe->output();
+}
+
+// Alt+Enters in a long run at the pace of a fast typist, so that switches are under way while more
+// come (an SDL 1.2 over SDL 2 takes about a tenth of a second for each, and takes in what comes
+// meanwhile): each press switches once, so an odd number ends in full screen and an even number
+// in the window. Pressed whole, and as Enter tapped with Alt held down.
+TEST_F(On800x600, EveryAltEnterOfALongRunSwitchesOnce)
+{
+    struct Run {
+        const char* name;
+        int presses;
+        bool altHeld;
+    };
+    for (const Run& run : {Run{"Alt+Enter pressed whole", 61, false}, Run{"Enter tapped with Alt held", 60, true}}) {
+        SCOPED_TRACE(run.name);
+        auto probe = launch({"count"});
+        pointAt(320, 240);
+        const std::optional<DisplayWork> before = askCounts(display(), *probe);
+        ASSERT_TRUE(before) << probe->output();
+        // One XTest client, 20 ms between one key event and the next: about 23 presses a second.
+        std::vector<std::string> keys = run.altHeld ? std::vector<std::string>{"keydown", "alt", "key", "--delay", "20"}
+                                                    : std::vector<std::string>{"key", "--delay", "20"};
+        for (int i = 0; i < run.presses; ++i)
+            keys.push_back(run.altHeld ? "Return" : "alt+Return");
+        if (run.altHeld)
+            keys.insert(keys.end(), {"keyup", "alt"});
+        ASSERT_TRUE(support::xdotool(display(), keys));
+        // The run has settled once the last press's mode is set; the count then stays there.
+        const long last = before->modes + run.presses;
+        const std::optional<std::string> lastMode = probe->waitForLine("mode " + std::to_string(last) + " ", patience);
+        ASSERT_TRUE(lastMode) << run.presses << " presses switched "
+                              << long(linesStarting(*probe, "mode ").size()) - before->modes << " times";
+        EXPECT_NE(lastMode->find(run.presses % 2 == 1 ? " full" : " 640x480 window"), std::string::npos) << *lastMode;
+        const std::optional<DisplayWork> after = askCounts(display(), *probe);
+        ASSERT_TRUE(after) << probe->output();
+        EXPECT_EQ(after->modes, last);
+        ASSERT_TRUE(support::pressKey(display(), "q"));
+        expectExit(*probe, 0);
+    }
+}
+
+// Why the pointer's picture is no arrow, or the empty text. An arrow points with its tip, the
+// top-left corner of what it covers; its left edge runs straight down from the tip and it widens
+// row by row below it, leaving the top-right corner clear. The X of a bare X server's root points
+// with its middle and covers its corners.
+std::string notAnArrow(const support::PointerImage& image)
+{
+    auto shown = [&](int x, int y) { return (image.pixels[std::size_t(y) * std::size_t(image.width) + std::size_t(x)] >> 24) >= 0x80; };
+    int left = image.width, top = image.height, right = -1, bottom = -1;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (shown(x, y)) {
+                left = std::min(left, x), top = std::min(top, y);
+                right = std::max(right, x), bottom = std::max(bottom, y);
+            }
+    const std::string size = std::to_string(image.width) + "x" + std::to_string(image.height) + " pointer";
+    if (right < 0)
+        return size + " shows nothing";
+    if (std::abs(image.hotX - left) > 2 || std::abs(image.hotY - top) > 2)
+        return size + " points at (" + std::to_string(image.hotX) + ", " + std::to_string(image.hotY)
+            + "), away from the top-left corner (" + std::to_string(left) + ", " + std::to_string(top) + ") of its shape";
+    const int height = bottom - top + 1;
+    if (height < 8)
+        return size + " is " + std::to_string(height) + " pixels high";
+    auto widthAt = [&](int row) {
+        int x = left;
+        while (x <= right && shown(x, top + row))
+            ++x;
+        return x - left;
+    };
+    for (int row = 0; row < height / 2; ++row) {
+        if (widthAt(row) == 0)
+            return size + ": no left edge at row " + std::to_string(row) + " below the tip";
+        if (row > 0 && widthAt(row) < widthAt(row - 1))
+            return size + " narrows at row " + std::to_string(row) + " below the tip";
+    }
+    if (widthAt(height / 2 - 1) < widthAt(0) + 3)
+        return size + " does not widen below its tip";
+    if (shown(right, top) || shown(right, top + height / 4))
+        return size + " covers the top-right corner of its shape";
+    return "";
+}
+
+// The pointer's picture, read until it is an arrow; why the last one read was none.
+std::string waitForArrow(const std::string& display)
+{
+    std::string why = "no pointer picture";
+    for (const auto deadline = std::chrono::steady_clock::now() + patience; std::chrono::steady_clock::now() < deadline;
+         std::this_thread::sleep_for(50ms)) {
+        const std::optional<support::PointerImage> image = support::pointerImage(display);
+        why = image ? notAnArrow(*image) : "no pointer picture";
+        if (why.empty())
+            break;
+    }
+    return why;
+}
+
+// Over the game the pointer is an arrow, in the window and in full screen, and stays one across
+// the switches; never the root window's own pointer, which on a bare X server is an X.
+TEST_F(On800x600, ThePointerIsAnArrowInTheWindowAndInFullScreen)
+{
+    // The root's pointer, beside where the window stands, is no arrow: the check tells them apart.
+    ASSERT_TRUE(support::moveMouse(display(), 799, 599));
+    const std::optional<support::PointerImage> root = support::pointerImage(display());
+    ASSERT_TRUE(root) << "no XFixes on the server";
+    EXPECT_NE(notAnArrow(*root), "") << "the root window's pointer reads as an arrow";
+
+    auto probe = launch({"input"});
+    ASSERT_TRUE(moveMouseUntilSeen(*probe, {100, 100, "mouse 100 100 0"}, {101, 100, "mouse 101 100 0"}))
+        << probe->output();
+    EXPECT_EQ(waitForArrow(display()), "") << "in the window";
+    ASSERT_TRUE(support::pressKey(display(), "alt+Return"));
+    ASSERT_TRUE(probe->waitForLine("mode 2 ", patience)) << probe->output();
+    ASSERT_TRUE(support::moveMouse(display(), 780, 580));
+    EXPECT_EQ(waitForArrow(display()), "") << "in full screen";
+    ASSERT_TRUE(support::pressKey(display(), "alt+Return"));
+    ASSERT_TRUE(probe->waitForLine("mode 3 ", patience)) << probe->output();
+    ASSERT_TRUE(moveMouseUntilSeen(*probe, {100, 100, "mouse 100 100 0"}, {101, 100, "mouse 101 100 0"}))
+        << probe->output();
+    EXPECT_EQ(waitForArrow(display()), "") << "back in the window";
+    ASSERT_TRUE(support::pressKey(display(), "q"));
+    expectExit(*probe, 0);
 }
 
 TEST_F(On600x400, NoFittingModeLeavesTheGameInItsWindow)
