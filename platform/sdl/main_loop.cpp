@@ -74,11 +74,10 @@ void MainLoop::takeDisplaySwitches(const DisplayRequests& requests)
 {
     // Each Alt+Enter switches once, however close together they come. They are switched once none
     // more has come for a while: input wakes the loop event by event, so a pass may bring half of
-    // the next press.
+    // the next press. One switch a pass, with the input drained before the next, so that what
+    // comes while a mode is set waits in no queue longer than that one switch.
     // Work-around (SDL 1.2.15): it makes its window anew for each mode; keys that come meanwhile are lost.
-    // One switch a pass, the input drained between two: an SDL 1.2 over SDL 2 takes in what the
-    // window system sends while it sets a mode, and its queue holds no more than 128 events, so a
-    // run of switches with Alt+Enters still coming would drop some of them.
+    // Work-around (sdl12-compat 1.2.60): it queues what comes while it sets a mode (0.1 s each) and drops all past 128 events.
     const auto now = std::chrono::steady_clock::now();
     switchesDue_ += requests.displaySwitches;
     if (requests.displaySwitches > 0)

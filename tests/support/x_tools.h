@@ -57,6 +57,13 @@ struct PointerImage {
     std::vector<std::uint32_t> pixels;
 };
 std::optional<PointerImage> pointerImage(const std::string& display);
+// Why a pointer's picture is no arrow, or the empty text. An arrow points with its tip, the
+// top-left corner of what it covers; its left edge runs straight down from the tip and it widens
+// row by row below it, leaving the top-right corner clear. The X of a bare X server's root points
+// with its middle and covers its corners.
+std::string notAnArrow(const PointerImage& image);
+// Reads the pointer's picture until it is an arrow: the empty text, or why the last one read was none.
+std::string waitForArrow(const std::string& display, std::chrono::milliseconds timeout);
 // The frame a window manager put around a window: its widths on each side (all 0 without a frame).
 struct FrameExtents {
     int left = 0, right = 0, top = 0, bottom = 0;

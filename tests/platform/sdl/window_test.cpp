@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -531,62 +530,6 @@ TEST_F(On800x600, EveryAltEnterOfALongRunSwitchesOnce)
     }
 }
 
-// Why the pointer's picture is no arrow, or the empty text. An arrow points with its tip, the
-// top-left corner of what it covers; its left edge runs straight down from the tip and it widens
-// row by row below it, leaving the top-right corner clear. The X of a bare X server's root points
-// with its middle and covers its corners.
-std::string notAnArrow(const support::PointerImage& image)
-{
-    auto shown = [&](int x, int y) { return (image.pixels[std::size_t(y) * std::size_t(image.width) + std::size_t(x)] >> 24) >= 0x80; };
-    int left = image.width, top = image.height, right = -1, bottom = -1;
-    for (int y = 0; y < image.height; ++y)
-        for (int x = 0; x < image.width; ++x)
-            if (shown(x, y)) {
-                left = std::min(left, x), top = std::min(top, y);
-                right = std::max(right, x), bottom = std::max(bottom, y);
-            }
-    const std::string size = std::to_string(image.width) + "x" + std::to_string(image.height) + " pointer";
-    if (right < 0)
-        return size + " shows nothing";
-    if (std::abs(image.hotX - left) > 2 || std::abs(image.hotY - top) > 2)
-        return size + " points at (" + std::to_string(image.hotX) + ", " + std::to_string(image.hotY)
-            + "), away from the top-left corner (" + std::to_string(left) + ", " + std::to_string(top) + ") of its shape";
-    const int height = bottom - top + 1;
-    if (height < 8)
-        return size + " is " + std::to_string(height) + " pixels high";
-    auto widthAt = [&](int row) {
-        int x = left;
-        while (x <= right && shown(x, top + row))
-            ++x;
-        return x - left;
-    };
-    for (int row = 0; row < height / 2; ++row) {
-        if (widthAt(row) == 0)
-            return size + ": no left edge at row " + std::to_string(row) + " below the tip";
-        if (row > 0 && widthAt(row) < widthAt(row - 1))
-            return size + " narrows at row " + std::to_string(row) + " below the tip";
-    }
-    if (widthAt(height / 2 - 1) < widthAt(0) + 3)
-        return size + " does not widen below its tip";
-    if (shown(right, top) || shown(right, top + height / 4))
-        return size + " covers the top-right corner of its shape";
-    return "";
-}
-
-// The pointer's picture, read until it is an arrow; why the last one read was none.
-std::string waitForArrow(const std::string& display)
-{
-    std::string why = "no pointer picture";
-    for (const auto deadline = std::chrono::steady_clock::now() + patience; std::chrono::steady_clock::now() < deadline;
-         std::this_thread::sleep_for(50ms)) {
-        const std::optional<support::PointerImage> image = support::pointerImage(display);
-        why = image ? notAnArrow(*image) : "no pointer picture";
-        if (why.empty())
-            break;
-    }
-    return why;
-}
-
 // Over the game the pointer is an arrow, in the window and in full screen, and stays one across
 // the switches; never the root window's own pointer, which on a bare X server is an X.
 TEST_F(On800x600, ThePointerIsAnArrowInTheWindowAndInFullScreen)
@@ -595,21 +538,21 @@ TEST_F(On800x600, ThePointerIsAnArrowInTheWindowAndInFullScreen)
     ASSERT_TRUE(support::moveMouse(display(), 799, 599));
     const std::optional<support::PointerImage> root = support::pointerImage(display());
     ASSERT_TRUE(root) << "no XFixes on the server";
-    EXPECT_NE(notAnArrow(*root), "") << "the root window's pointer reads as an arrow";
+    EXPECT_NE(support::notAnArrow(*root), "") << "the root window's pointer reads as an arrow";
 
     auto probe = launch({"input"});
     ASSERT_TRUE(moveMouseUntilSeen(*probe, {100, 100, "mouse 100 100 0"}, {101, 100, "mouse 101 100 0"}))
         << probe->output();
-    EXPECT_EQ(waitForArrow(display()), "") << "in the window";
+    EXPECT_EQ(support::waitForArrow(display(), patience), "") << "in the window";
     ASSERT_TRUE(support::pressKey(display(), "alt+Return"));
     ASSERT_TRUE(probe->waitForLine("mode 2 ", patience)) << probe->output();
     ASSERT_TRUE(support::moveMouse(display(), 780, 580));
-    EXPECT_EQ(waitForArrow(display()), "") << "in full screen";
+    EXPECT_EQ(support::waitForArrow(display(), patience), "") << "in full screen";
     ASSERT_TRUE(support::pressKey(display(), "alt+Return"));
     ASSERT_TRUE(probe->waitForLine("mode 3 ", patience)) << probe->output();
     ASSERT_TRUE(moveMouseUntilSeen(*probe, {100, 100, "mouse 100 100 0"}, {101, 100, "mouse 101 100 0"}))
         << probe->output();
-    EXPECT_EQ(waitForArrow(display()), "") << "back in the window";
+    EXPECT_EQ(support::waitForArrow(display(), patience), "") << "back in the window";
     ASSERT_TRUE(support::pressKey(display(), "q"));
     expectExit(*probe, 0);
 }
