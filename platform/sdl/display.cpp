@@ -115,6 +115,7 @@ std::optional<Backing> SdlDisplay::openWindow()
     desktop_ = desktopSize();
     if (!setMode({screenWidth, screenHeight}, false))
         return std::nullopt;
+    settleWindowClass();
     backing_ = Backing::find();
     pointerRelease_ = PointerRelease(backing_);
     showSdl2Arrow(backing_);

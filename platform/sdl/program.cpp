@@ -14,7 +14,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace platform {
@@ -53,12 +55,27 @@ int runSdlProgram(const char* argv0, const std::function<void(Platform&)>& gameR
     SDL_EnableKeyRepeat(keyRepeatDelay, keyRepeatInterval);
     SDL_EnableUNICODE(1);
 
-    ThreadBridge bridge(pointerNow());
+    // Without a descriptor to wake the display's sleep with, or a thread to run the game on, the
+    // window cannot be served: the end is the one for no display.
+    std::optional<ThreadBridge> shared;
+    try {
+        shared.emplace(pointerNow());
+    } catch (const std::system_error& error) {
+        SDL_Quit();
+        return noDisplay(argv0, std::string("no display: ") + error.what());
+    }
+    ThreadBridge& bridge = *shared;
     GamePlatform machine(bridge);
-    std::thread game([&] {
-        gameRoutine(machine);
-        machine.routineReturned();
-    });
+    std::thread game;
+    try {
+        game = std::thread([&] {
+            gameRoutine(machine);
+            machine.routineReturned();
+        });
+    } catch (const std::system_error& error) {
+        SDL_Quit();
+        return noDisplay(argv0, "no display: no thread to run the game on: " + error.code().message());
+    }
 
     const Closing closing = MainLoop(bridge, display, *backing).run();
     // A game thread stopped inside the platform can never be joined; it holds nothing and

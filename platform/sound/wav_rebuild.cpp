@@ -10,7 +10,7 @@
 namespace platform {
 namespace {
 
-// Work-around (SDL 1.2): its rate conversion overruns its buffers at a few hundred samples a second.
+// The output's rate conversion overruns its buffers at a few hundred samples a second: no lower rate.
 constexpr std::uint32_t lowestRate = 8000;
 constexpr std::uint32_t highestRate = 192000;
 constexpr std::uint64_t chunkHeader = 8;

@@ -160,19 +160,70 @@ std::optional<std::string> windowTitle(const std::string& display, unsigned long
     return fetchName(d.get(), window);
 }
 
+namespace {
+
+// The window's attributes on a connection of its own, or nothing when either cannot be had.
+struct WindowLook {
+    DisplayHandle display;
+    XWindowAttributes attributes;
+};
+
+std::optional<WindowLook> lookAtWindow(const std::string& display, unsigned long window)
+{
+    WindowLook look{openDisplay(display), {}};
+    if (!look.display || XGetWindowAttributes(look.display.get(), window, &look.attributes) == 0)
+        return std::nullopt;
+    return look;
+}
+
+} // namespace
+
 std::optional<WindowPlace> windowPlace(const std::string& display, unsigned long window)
 {
-    DisplayHandle d = openDisplay(display);
-    if (!d)
+    std::optional<WindowLook> look = lookAtWindow(display, window);
+    if (!look)
         return std::nullopt;
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(d.get(), window, &attributes) == 0)
-        return std::nullopt;
+    const DisplayHandle& d = look->display;
+    const XWindowAttributes& attributes = look->attributes;
     int x = 0, y = 0;
     Window child = 0;
     if (!XTranslateCoordinates(d.get(), window, DefaultRootWindow(d.get()), 0, 0, &x, &y, &child))
         return std::nullopt;
     return WindowPlace{x, y, attributes.width, attributes.height};
+}
+
+bool setServerKeyRepeat(const std::string& display, bool on)
+{
+    DisplayHandle d = openDisplay(display);
+    if (!d)
+        return false;
+    if (on)
+        XAutoRepeatOn(d.get());
+    else
+        XAutoRepeatOff(d.get());
+    XSync(d.get(), False);
+    return true;
+}
+
+std::optional<SizeLimits> sizeLimits(const std::string& display, unsigned long window)
+{
+    const std::optional<WindowLook> look = lookAtWindow(display, window);
+    if (!look)
+        return std::nullopt;
+    XSizeHints hints{};
+    long supplied = 0;
+    SizeLimits limits;
+    if (XGetWMNormalHints(look->display.get(), window, &hints, &supplied) == 0)
+        return limits;
+    if ((hints.flags & PMinSize) != 0) {
+        limits.minWidth = hints.min_width;
+        limits.minHeight = hints.min_height;
+    }
+    if ((hints.flags & PMaxSize) != 0) {
+        limits.maxWidth = hints.max_width;
+        limits.maxHeight = hints.max_height;
+    }
+    return limits;
 }
 
 bool sendDeleteWindow(const std::string& display, unsigned long window)

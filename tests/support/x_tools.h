@@ -30,6 +30,9 @@ bool pressKey(const std::string& display, const std::string& keys);
 // synthetic event.
 bool pressKeyInWindow(const std::string& display, unsigned long window, const std::string& keys);
 
+// Turns the X server's own key repeat on or off for every key, as `xset r` does.
+bool setServerKeyRepeat(const std::string& display, bool on);
+
 // A top-level window whose title is exactly `title`, looking again until the timeout passes.
 std::optional<unsigned long> waitForWindow(const std::string& display, const std::string& title,
     std::chrono::milliseconds timeout);
@@ -40,6 +43,12 @@ struct WindowPlace {
     int x = 0, y = 0, width = 0, height = 0;
 };
 std::optional<WindowPlace> windowPlace(const std::string& display, unsigned long window);
+// The sizes a window asks a window manager to keep it within (WM_NORMAL_HINTS): 0 where it sets no
+// bound. Nothing when the window does not exist.
+struct SizeLimits {
+    int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
+};
+std::optional<SizeLimits> sizeLimits(const std::string& display, unsigned long window);
 // Asks the window to close as a window manager's close button does: a WM_PROTOCOLS client
 // message carrying WM_DELETE_WINDOW. True when it was sent to a window that exists.
 // Every query here gives nothing for a window that does not exist (or no longer does).

@@ -2,6 +2,7 @@
 // program: an idle game sleeps long, input ends the sleep at once, a held key keeps the passes
 // short. On a bare X server, or natively on Wayland (weston) where the probe speaks Wayland.
 #include "desktop.h"
+#include "patience.h"
 #include "process.h"
 #include "x_tools.h"
 
@@ -20,7 +21,7 @@ using namespace std::chrono_literals;
 using support::Process;
 using support::Shell;
 
-constexpr auto patience = 60s;
+using support::patience;
 
 class IdleSleep : public ::testing::TestWithParam<Shell> {
 protected:
@@ -41,9 +42,7 @@ protected:
         support::Environment environment = desktop_->environment();
         if (GetParam() == Shell::weston) {
             args.push_back("full");
-            // Without a window frame: weston centres a framed window by its frame's size before it
-            // goes full screen, and on an output of the window's own size that leaves the picture,
-            // and the pointer positions, some pixels up and to the left.
+            // Work-around (weston 10): a framed window going full screen on an output of its own size stands off by its frame.
             environment.emplace_back("LIBDECOR_PLUGIN_DIR", "/dev/null/none");
         }
         auto probe = std::make_unique<Process>(args, environment);
@@ -107,16 +106,21 @@ std::size_t lastIndexOf(const std::vector<std::string>& lines, const std::string
     return lines.size();
 }
 
-// The SDL 1.2 the probe runs on: sdl12-compat where a folder on LD_LIBRARY_PATH holds a
-// libSDL-1.2.so.0, as the compat runs set it; else the classic library it was linked with.
+// The SDL 1.2 the probe runs on: sdl12-compat where the build's own SDL 1.2 is it, or where a
+// folder on LD_LIBRARY_PATH holds a libSDL-1.2.so.0, as the compat runs beside classic set it;
+// else the classic library it was linked with.
 bool runsOnCompat()
 {
+#ifdef QUAVER_OWN_SDL12_OVER_SDL2
+    return true;
+#else
     const char* path = std::getenv("LD_LIBRARY_PATH");
     std::istringstream folders(path != nullptr ? path : "");
     for (std::string folder; std::getline(folders, folder, ':');)
         if (!folder.empty() && access((folder + "/libSDL-1.2.so.0").c_str(), F_OK) == 0)
             return true;
     return false;
+#endif
 }
 
 // What the sleep is found on: the library that runs (the classic one though a sound library loads

@@ -107,6 +107,15 @@ Sound readDiskAudio(const std::string& path, const std::string& libraryFolder)
     return diskAudioOf(bytesOf(path), libraryFolder);
 }
 
+void readMoreDiskAudio(const std::string& path, Sound& sound)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file.seekg(std::streamoff(sound.frames() * bytesPerFrame))) return;
+    const std::vector<char> more{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::vector<std::int16_t> samples = samplesOf(more.data(), more.size() / bytesPerFrame * bytesPerFrame);
+    sound.samples.insert(sound.samples.end(), samples.begin(), samples.end());
+}
+
 std::size_t framesWritten(const std::string& path)
 {
     struct stat status;
