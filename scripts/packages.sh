@@ -11,7 +11,7 @@ QUAVER_BUILD_PACKAGES="build-essential cmake pkg-config libsdl1.2-dev libsdl-ima
 # beside classic SDL 1.2 (Debian 12's sdl12-compat; Debian 13 and later have only sdl12-compat,
 # as libsdl1.2debian). A name ending in "?" is installed only where the release has it as a
 # package of its own, not merely a transitional one.
-QUAVER_TEST_PACKAGES="$QUAVER_BUILD_PACKAGES libgtest-dev xvfb xauth xdotool x11-utils libx11-dev libxtst-dev imagemagick man-db
+QUAVER_TEST_PACKAGES="$QUAVER_BUILD_PACKAGES libgtest-dev xvfb xauth xdotool x11-utils libx11-dev libxtst-dev libxfixes-dev imagemagick man-db
   strace desktop-file-utils appstream lintian dpkg-dev file python3-debian openbox weston
   libdecor-0-plugin-1-cairo libsdl1.2-compat?"
 

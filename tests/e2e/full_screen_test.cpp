@@ -1,5 +1,6 @@
 // full_screen_test.cpp -- on a monitor larger than the game, full screen shows the image in the middle
-// on black: unscaled (classic SDL 1.2), or scaled to fit with its aspect kept (sdl12-compat).
+// on black: unscaled (classic SDL 1.2), or scaled to fit with its aspect kept (sdl12-compat); the
+// pointer over it is an arrow there and in the window.
 #include "game_session.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,8 @@ TEST_P(FullScreen, onALargerMonitorTheImageStandsInTheMiddleClicksHitTheirKeysAn
     ASSERT_EQ(session.waitForClearedScreen({{12, 30, "Free Play mode..."}}), "");
     ASSERT_TRUE(session.watch().waitFor("00", patience));
     for (const auto& zone : keyZones) EXPECT_TRUE(session.playKey(zone.code)) << zone.code << " missed";
+    // The pointer over the game is an arrow, never the bare X server's X of its root.
+    EXPECT_EQ(support::waitForArrow(session.display(), patience), "") << "in full screen";
 
     // Back in its 640 x 480 window, the keys answer at the window's own pixels.
     ASSERT_TRUE(session.pressKey("alt+Return"));
@@ -64,6 +67,7 @@ TEST_P(FullScreen, onALargerMonitorTheImageStandsInTheMiddleClicksHitTheirKeysAn
     session.lookAt({shown.front().place.x, shown.front().place.y});
     EXPECT_EQ(session.waitForText(1, 68, "H = Help", patience), "");
     for (const char* code : {"C1", "G1", "C2"}) EXPECT_TRUE(session.playKey(code)) << code << " missed in the window";
+    EXPECT_EQ(support::waitForArrow(session.display(), patience), "") << "in the window";
     ASSERT_TRUE(session.pressKey("Escape"));
     EXPECT_EQ(session.game().waitForExit(patience), std::optional<int>(0));
 }

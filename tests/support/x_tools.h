@@ -58,6 +58,21 @@ bool sendDeleteWindow(const std::string& display, unsigned long window);
 bool hasWindowManager(const std::string& display);
 // The pixel at (x, y) of the root window as 0xRRGGBB; nothing when it cannot be read.
 std::optional<std::uint32_t> pixelAt(const std::string& display, int x, int y);
+// The picture the X server shows for the pointer where it stands now (XFixes): its size, the hot
+// spot (the pixel that points) and its pixels as 0xAARRGGBB, row by row.
+struct PointerImage {
+    int width = 0, height = 0;
+    int hotX = 0, hotY = 0;
+    std::vector<std::uint32_t> pixels;
+};
+std::optional<PointerImage> pointerImage(const std::string& display);
+// Why a pointer's picture is no arrow, or the empty text. An arrow points with its tip, the
+// top-left corner of what it covers; its left edge runs straight down from the tip and it widens
+// row by row below it, leaving the top-right corner clear. The X of a bare X server's root points
+// with its middle and covers its corners.
+std::string notAnArrow(const PointerImage& image);
+// Reads the pointer's picture until it is an arrow: the empty text, or why the last one read was none.
+std::string waitForArrow(const std::string& display, std::chrono::milliseconds timeout);
 // The frame a window manager put around a window: its widths on each side (all 0 without a frame).
 struct FrameExtents {
     int left = 0, right = 0, top = 0, bottom = 0;

@@ -585,6 +585,72 @@ TEST_F(On800x600, TwoAltEntersInOneInputPassSwitchTwiceAndEndInFullScreen)
     EXPECT_EQ(linesStarting(*probe, "mode ").size(), std::size_t(before->modes + 2)) << probe->output();
 }
 
+// Alt+Enters in a long run at the pace of a fast typist, so that switches are under way while more
+// come (an SDL 1.2 over SDL 2 takes about a tenth of a second for each, and takes in what comes
+// meanwhile): each press switches once, so an odd number ends in full screen and an even number
+// in the window. Pressed whole, and as Enter tapped with Alt held down.
+TEST_F(On800x600, EveryAltEnterOfALongRunSwitchesOnce)
+{
+    struct Run {
+        const char* name;
+        int presses;
+        bool altHeld;
+    };
+    for (const Run& run : {Run{"Alt+Enter pressed whole", 61, false}, Run{"Enter tapped with Alt held", 60, true}}) {
+        SCOPED_TRACE(run.name);
+        auto probe = launch({"count"});
+        pointAt(320, 240);
+        const std::optional<DisplayWork> before = askCounts(display(), *probe);
+        ASSERT_TRUE(before) << probe->output();
+        // One XTest client, 20 ms between one key event and the next: about 23 presses a second.
+        std::vector<std::string> keys = run.altHeld ? std::vector<std::string>{"keydown", "alt", "key", "--delay", "20"}
+                                                    : std::vector<std::string>{"key", "--delay", "20"};
+        for (int i = 0; i < run.presses; ++i)
+            keys.push_back(run.altHeld ? "Return" : "alt+Return");
+        if (run.altHeld)
+            keys.insert(keys.end(), {"keyup", "alt"});
+        ASSERT_TRUE(support::xdotool(display(), keys));
+        // The run has settled once the last press's mode is set; the count then stays there.
+        const long last = before->modes + run.presses;
+        const std::optional<std::string> lastMode = probe->waitForLine("mode " + std::to_string(last) + " ", patience);
+        ASSERT_TRUE(lastMode) << run.presses << " presses switched "
+                              << long(linesStarting(*probe, "mode ").size()) - before->modes << " times";
+        EXPECT_NE(lastMode->find(run.presses % 2 == 1 ? " full" : " 640x480 window"), std::string::npos) << *lastMode;
+        const std::optional<DisplayWork> after = askCounts(display(), *probe);
+        ASSERT_TRUE(after) << probe->output();
+        EXPECT_EQ(after->modes, last);
+        ASSERT_TRUE(support::pressKey(display(), "q"));
+        expectExit(*probe, 0);
+    }
+}
+
+// Over the game the pointer is an arrow, in the window and in full screen, and stays one across
+// the switches; never the root window's own pointer, which on a bare X server is an X.
+TEST_F(On800x600, ThePointerIsAnArrowInTheWindowAndInFullScreen)
+{
+    // The root's pointer, beside where the window stands, is no arrow: the check tells them apart.
+    ASSERT_TRUE(support::moveMouse(display(), 799, 599));
+    const std::optional<support::PointerImage> root = support::pointerImage(display());
+    ASSERT_TRUE(root) << "no XFixes on the server";
+    EXPECT_NE(support::notAnArrow(*root), "") << "the root window's pointer reads as an arrow";
+
+    auto probe = launch({"input"});
+    ASSERT_TRUE(moveMouseUntilSeen(*probe, {100, 100, "mouse 100 100 0"}, {101, 100, "mouse 101 100 0"}))
+        << probe->output();
+    EXPECT_EQ(support::waitForArrow(display(), patience), "") << "in the window";
+    ASSERT_TRUE(support::pressKey(display(), "alt+Return"));
+    ASSERT_TRUE(probe->waitForLine("mode 2 ", patience)) << probe->output();
+    ASSERT_TRUE(support::moveMouse(display(), 780, 580));
+    EXPECT_EQ(support::waitForArrow(display(), patience), "") << "in full screen";
+    ASSERT_TRUE(support::pressKey(display(), "alt+Return"));
+    ASSERT_TRUE(probe->waitForLine("mode 3 ", patience)) << probe->output();
+    ASSERT_TRUE(moveMouseUntilSeen(*probe, {100, 100, "mouse 100 100 0"}, {101, 100, "mouse 101 100 0"}))
+        << probe->output();
+    EXPECT_EQ(support::waitForArrow(display(), patience), "") << "back in the window";
+    ASSERT_TRUE(support::pressKey(display(), "q"));
+    expectExit(*probe, 0);
+}
+
 // Each Alt+Enter held down until its switch is made switches once, the next ones too: a player's
 // press lasts longer than the switch takes. Leaving its old window, the classic library passes on
 // a release of every key held, and the new window's key state, taken from the X server, shows
