@@ -591,6 +591,10 @@ TEST_F(On800x600, TwoAltEntersInOneInputPassSwitchTwiceAndEndInFullScreen)
 // in the window. Pressed whole, and as Enter tapped with Alt held down.
 TEST_F(On800x600, EveryAltEnterOfALongRunSwitchesOnce)
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer build makes each window far slower than a run's presses come; "
+                    "the plain build runs this on both libraries";
+#endif
     struct Run {
         const char* name;
         int presses;
