@@ -2,6 +2,7 @@
 // with real pointer moves, clicks and keys, and read back through screenshots.
 #include "screen/error_dialog_view.h"
 #include "patience.h"
+#include "probe_library.h"
 #include "process.h"
 #include "screenshot.h"
 #include "x_tools.h"
@@ -592,9 +593,11 @@ TEST_F(On800x600, TwoAltEntersInOneInputPassSwitchTwiceAndEndInFullScreen)
 TEST_F(On800x600, EveryAltEnterOfALongRunSwitchesOnce)
 {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "a sanitizer build makes each window far slower than a run's presses come; "
-                    "the plain build runs this on both libraries";
+    GTEST_SKIP() << "a sanitizer build makes each window far slower than a run's presses come";
 #endif
+    // Work-around (SDL 1.2.15): a press that comes and goes while it makes its new window is lost.
+    if (!probeRunsOnCompat())
+        GTEST_SKIP() << "the classic library loses a press that comes and goes while it makes its window";
     struct Run {
         const char* name;
         int presses;
