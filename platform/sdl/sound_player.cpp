@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <system_error>
 #include <utility>
 
 namespace platform {
@@ -92,8 +93,18 @@ bool SoundPlayer::openOutput()
         channels >= 1 && channels <= NoteMixer::maxChannels) {
         mixer_ = std::make_unique<NoteMixer>(channels, rate);
         rate_ = rate;
+        // Without a thread to rest it, the output is no output: the same end as one that cannot open.
+        try {
+            rester_ = std::thread([this] { restWhenQuiet(); });
+        } catch (const std::system_error& error) {
+            mixer_.reset();
+            Mix_CloseAudio();
+            open_ = false;
+            releaseAudioSubsystem();
+            SDL_SetError("no thread to keep the output with: %s", error.code().message().c_str());
+            return false;
+        }
         Mix_HookMusic(mixNotes, this);
-        rester_ = std::thread([this] { restWhenQuiet(); });
     }
     return true;
 }

@@ -148,9 +148,7 @@ TEST_F(Shortages, noThreadForTheGameEndsItAsWithoutADisplay)
 
 // With the game thread had, every thread the sound output wants that cannot be had ends the game
 // at its first note as when the output cannot be opened, until there are threads enough to play.
-// Not run by default (DISABLED_) while the sound player's own thread, when it cannot be had,
-// still aborts the game (status 134 with two threads beside the main one, on both libraries).
-TEST_F(Shortages, DISABLED_noThreadForTheSoundEndsTheGameAtItsFirstNoteWith10001)
+TEST_F(Shortages, noThreadForTheSoundEndsTheGameAtItsFirstNoteWith10001)
 {
     constexpr int mostTried = 8;
     int threads = 1;
