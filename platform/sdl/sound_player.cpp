@@ -1,9 +1,11 @@
 // sound_player.cpp -- the sound stream on SDL_mixer: each note file read once, rebuilt as a plain WAV
-// stream, decoded by the mixer's loader, and mixed by our own NoteMixer in place of the music.
+// stream at the output's rate, decoded by the mixer's loader, and mixed by our own NoteMixer in place
+// of the music.
 #include "sdl/sound_player.h"
 
 #include "services/file_bytes.h"
 #include "sound/note_mixer.h"
+#include "sound/resample.h"
 #include "sound/wav_rebuild.h"
 
 #include <SDL.h>
@@ -39,7 +41,7 @@ constexpr double restPhase = 0.75;
 
 // The file's sound converted to the output's format; nothing for a file that is missing, not a
 // regular file, too large, not a sound WAV file, or more than the memory left can hold.
-Mix_Chunk* loadNote(const std::string& path)
+Mix_Chunk* loadNote(const std::string& path, int rate)
 {
     try {
         const auto bytes = readRegularFile(path, maxSoundFileBytes);
@@ -48,8 +50,10 @@ Mix_Chunk* loadNote(const std::string& path)
         const auto wav = rebuildPlainWav(bytes->data(), bytes->size());
         if (!wav)
             return nullptr;
+        // Work-around (SDL 1.2.15): its rate conversion keeps pitch and length only between rates a power of two apart.
+        const std::vector<char> atRate = plainWavAtRate(std::move(*wav), std::uint32_t(rate));
         // The mixer's loader is safe on the plain stream, which holds nothing but what it reads.
-        SDL_RWops* source = SDL_RWFromConstMem(wav->data(), int(wav->size()));
+        SDL_RWops* source = SDL_RWFromConstMem(atRate.data(), int(atRate.size()));
         return source ? Mix_LoadWAV_RW(source, 1) : nullptr;
     } catch (const std::bad_alloc&) {
         return nullptr;
@@ -180,7 +184,7 @@ void SoundPlayer::play(const std::string& path)
         return;
     // Read and decoded before the note before it is touched, so that the new one starts right
     // where the old one begins to fade.
-    Mix_Chunk* chunk = loadNote(path);
+    Mix_Chunk* chunk = loadNote(path, rate_);
     const std::size_t frameBytes = sizeof(std::int16_t) * std::size_t(mixer_->channels());
     SDL_LockAudio();
     if (chunk)

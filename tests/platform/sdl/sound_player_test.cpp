@@ -4,6 +4,7 @@
 #include "disk_audio.h"
 #include "process.h"
 #include "sdl/sound_player.h"
+#include "sound_session.h"
 #include "wav_file.h"
 
 #include <SDL_mixer.h>
@@ -22,48 +23,13 @@
 
 namespace {
 
-constexpr int rate = 22050;
-constexpr int channels = 2;
-constexpr int framesPerBuffer = 1024; // the output's buffer
+using soundtest::framesPerBuffer;
+using soundtest::session;
+using soundtest::waitForBuffers;
+
+constexpr int rate = soundtest::playerRate;
+constexpr int channels = soundtest::playerChannels;
 constexpr int steadyLevel = 8000;
-
-// --- in the child ---
-
-std::string childOutput; // the driver's file of the session running in this child
-
-// The output's buffers that the driver's file holds, at whatever rate the driver writes. They go on
-// at the output's pace while it rests, when the mixer is not called.
-int buffersWritten()
-{
-    return int(e2e::framesWritten(childOutput) * rate / std::size_t(e2e::diskAudioRate()) / framesPerBuffer);
-}
-
-// Sleeps until the driver's file holds `count` more buffers; a generous limit only for a driver that stalls.
-void waitForBuffers(int count)
-{
-    const int start = buffersWritten();
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (buffersWritten() - start < count) {
-        if (std::chrono::steady_clock::now() > giveUp)
-            _exit(3);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-}
-
-// Runs the steps against a player on the disk driver at real pace, then closes it and exits 0.
-[[noreturn]] void session(const std::string& output, const std::function<void(platform::SoundPlayer&)>& steps)
-{
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", std::to_string(e2e::diskAudioDelay()).c_str(), 1);
-    childOutput = output;
-    platform::SoundPlayer player([] { _exit(platform::audioFailureStatus); });
-    steps(player);
-    player.close();
-    _exit(0);
-}
-
-// --- in the parent ---
 
 // Expects the `count` blocks after the first that sounds to hold a steady tone at steadyLevel.
 void expectSteadyAfterOnset(const std::vector<int>& blocks, int count)
@@ -165,7 +131,7 @@ TEST_F(SoundPlayerDeathTest, ANoteAfterALongRestSoundsWholeFromItsFirstFrameAtOn
                                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
                             }
                             waitForBuffers(40);
-                            std::ofstream(mark) << e2e::framesWritten(childOutput);
+                            std::ofstream(mark) << e2e::framesWritten(output_);
                             player.play(notePath);
                             waitForBuffers(16);
                         }),
@@ -328,39 +294,10 @@ struct PlayedFormat {
 
 void PrintTo(const PlayedFormat& f, std::ostream* out) { *out << f.name; }
 
-// A steady 441 Hz tone at steadyLevel for 1.5 s, written byte by hand in the format (8-bit samples
-// are unsigned, 16-bit ones signed, both little-endian).
+// A steady 441 Hz tone at steadyLevel for 1.5 s in the format.
 std::vector<char> toneIn(const PlayedFormat& f)
 {
-    const std::uint32_t frames = f.rate * 3 / 2;
-    const unsigned bytesPerFrame = f.channels * f.bits / 8;
-    std::vector<char> out;
-    const auto put = [&](std::uint32_t value, int count) {
-        for (int i = 0; i < count; ++i)
-            out.push_back(char(value >> (8 * i)));
-    };
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
-    put(36 + frames * bytesPerFrame, 4);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    put(16, 4);
-    put(1, 2);
-    put(f.channels, 2);
-    put(f.rate, 4);
-    put(f.rate * bytesPerFrame, 4);
-    put(bytesPerFrame, 2);
-    put(f.bits, 2);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
-    put(frames * bytesPerFrame, 4);
-    for (std::uint32_t i = 0; i < frames; ++i) {
-        const double wave = std::sin(2 * 3.14159265358979 * 441 * i / f.rate);
-        for (unsigned c = 0; c < f.channels; ++c) {
-            if (f.bits == 8)
-                put(std::uint32_t(128 + std::lround(wave * steadyLevel / 256)), 1);
-            else
-                put(std::uint32_t(std::lround(wave * steadyLevel)) & 0xFFFF, 2);
-        }
-    }
-    return out;
+    return soundtest::toneWav({f.channels, f.rate, f.bits}, 441, steadyLevel, 1.5);
 }
 
 class SoundPlayerFormat : public SoundPlayerDeathTest, public ::testing::WithParamInterface<PlayedFormat> {};

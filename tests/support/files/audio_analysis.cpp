@@ -110,4 +110,28 @@ double strongestFrequency(const std::vector<double>& mono, int rate, double lowH
     return best;
 }
 
+double zeroCrossingFrequency(const std::vector<double>& mono, int rate)
+{
+    // A crossing counts once the sound has gone below a tenth of its peak since the last, so that
+    // the noise of coarse samples around zero makes no crossings of its own.
+    double peak = 0;
+    for (double x : mono)
+        peak = std::max(peak, std::abs(x));
+    double first = 0;
+    double last = 0;
+    int crossings = 0;
+    bool armed = false;
+    for (std::size_t i = 1; i < mono.size(); ++i) {
+        armed = armed || mono[i] < -peak / 10;
+        if (!armed || !(mono[i - 1] < 0 && mono[i] >= 0))
+            continue;
+        const double at = double(i - 1) + mono[i - 1] / (mono[i - 1] - mono[i]);
+        if (crossings++ == 0)
+            first = at;
+        last = at;
+        armed = false;
+    }
+    return crossings < 2 ? 0 : (crossings - 1) * double(rate) / (last - first);
+}
+
 } // namespace soundtest

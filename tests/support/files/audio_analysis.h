@@ -34,4 +34,9 @@ std::vector<double> firstChannel(const std::vector<std::int16_t>& interleaved, i
 // The frequency between lowHz and highHz (searched in 0.25 Hz steps) at which the sound is strongest.
 double strongestFrequency(const std::vector<double>& mono, int rate, double lowHz, double highHz);
 
+// The frequency of a steady tone from the first and last of its rising zero crossings, each placed
+// between its two samples along the line joining them, and the whole periods between; 0 for fewer
+// than two crossings.
+double zeroCrossingFrequency(const std::vector<double>& mono, int rate);
+
 } // namespace soundtest
