@@ -20,7 +20,14 @@
 
 namespace {
 
-// Where sdl12-compat's libSDL-1.2.so.0 lies, found when the build was configured; empty without it.
+// Whether the build's own SDL 1.2 is sdl12-compat (Debian 13 and later), which then has the
+// sdl12-compat columns and there is no classic one; else where sdl12-compat's libSDL-1.2.so.0 lies
+// beside classic, found when the build was configured, empty without it.
+#ifdef QUAVER_SDL12_IS_COMPAT
+constexpr bool ownIsCompat = true;
+#else
+constexpr bool ownIsCompat = false;
+#endif
 #ifdef QUAVER_SDL12_COMPAT_DIR
 const std::string compatFolder = QUAVER_SDL12_COMPAT_DIR;
 #else
@@ -61,11 +68,12 @@ std::vector<bench::Target> targets(const std::string& chosen)
         return chosen.empty() || ("," + chosen + ",").find(std::string(",") + key + ",") != std::string::npos;
     };
     std::vector<bench::Target> all;
-    if (wanted("classic")) all.push_back({"classic SDL 1.2", "", false});
-    const bool compat = !compatFolder.empty() && installed(compatFolder + "/libSDL-1.2.so.0");
-    if (compat && wanted("compat")) all.push_back({"sdl12-compat, X11", compatFolder, false});
+    if (!ownIsCompat && wanted("classic")) all.push_back({"classic SDL 1.2", "", false});
+    const bool compat = ownIsCompat || (!compatFolder.empty() && installed(compatFolder + "/libSDL-1.2.so.0"));
+    const std::string folder = ownIsCompat ? "" : compatFolder;
+    if (compat && wanted("compat")) all.push_back({"sdl12-compat, X11", folder, false});
     if (compat && bench::waylandDesktop() && inPath("weston") && wanted("wayland"))
-        all.push_back({"sdl12-compat, Wayland", compatFolder, true});
+        all.push_back({"sdl12-compat, Wayland", folder, true});
     return all;
 }
 

@@ -3,8 +3,10 @@
 # no warning and the program is hardened; two builds of one commit, in different folders at different
 # times, give byte-identical packages; and the package installs, plays once from /tmp and goes again
 # without a trace (install_deb.sh), in a throwaway Debian root of this machine's release
-# (scripts/release_root), never on this machine itself, whose packages stay as they were. Needs root
-# (debootstrap, chroot); as anyone else, or where no such root can be made, it reports itself
+# (scripts/release_root), never on this machine itself, whose packages stay as they were; inside such
+# a root (scripts/test_releases runs the suite in one for each release) the layer lies over that root
+# itself, so each release's package is built, checked and installed with that release's tools. Needs
+# root (debootstrap, chroot); as anyone else, or where no such root can be made, it reports itself
 # skipped (status 77) and says why.
 # Usage: check_deb.sh BUILD_DIR
 set -euo pipefail
@@ -105,14 +107,8 @@ echo "ok: two builds of one commit in different folders give the same $(basename
 # root beforehand, and in a network namespace of its own, so that its X server meets no other.
 skip() { echo "skipped: $*"; exit 77; }
 release_root=$source_dir/scripts/release_root
-# Inside a root that release_root made, no root is made again (it would need debootstrap and the
-# archive there): the machine that made the root checks the package in one of its own.
-[ ! -e /.quaver-root-made ] || skip "this is a Debian root made by scripts/release_root; the package is checked in a root of the machine's own"
-release=$(. /etc/os-release && case ${PRETTY_NAME:-} in *sid*) echo sid ;; *) echo "${VERSION_CODENAME:-}" ;; esac)
-case $release in
-  bookworm | trixie | sid) ;;
-  *) skip "no Debian root for this machine's release (${release:-unknown}): scripts/release_root makes bookworm, trixie and sid" ;;
-esac
+release=$("$release_root" --own 2>/dev/null) ||
+  skip "no Debian root for this machine's release: scripts/release_root makes bookworm, trixie and sid"
 "$release_root" --path "$release" >"$out/root.log" 2>&1 ||
   { cat "$out/root.log"; skip "no $release root could be made (scripts/release_root)"; }
 
@@ -146,11 +142,18 @@ tools="xvfb, xauth, xdotool, imagemagick, man-db"
 (
   # One check at a time installs into the kept root.
   flock 9
-  "$release_root" "$release" sh -c 'apt-get update -qq' >"$out/update.log" 2>&1 ||
-    { cat "$out/update.log"; skip "the $release root cannot reach the Debian archive to install the dependencies"; }
-  "$release_root" "$release" env DEBIAN_FRONTEND=noninteractive \
-    apt-get satisfy -y -qq "$depends, $tools" >"$out/satisfy.log" 2>&1 ||
-    { cat "$out/satisfy.log"; fail "the $release root cannot install the package's dependencies: $depends"; }
+  # What the kept root has already serves without the archive (inside a root, in a network
+  # namespace of its own, there is none); only what it lacks is fetched, with its lists brought up
+  # to date first.
+  satisfy() {
+    "$release_root" "$release" env DEBIAN_FRONTEND=noninteractive \
+      apt-get satisfy -y -qq "$depends, $tools" >"$out/satisfy.log" 2>&1
+  }
+  if ! satisfy; then
+    "$release_root" "$release" sh -c 'apt-get update -qq' >"$out/update.log" 2>&1 ||
+      { cat "$out/satisfy.log" "$out/update.log"; skip "the $release root cannot reach the Debian archive to install the dependencies"; }
+    satisfy || { cat "$out/satisfy.log"; fail "the $release root cannot install the package's dependencies: $depends"; }
+  fi
 ) 9>"$("$release_root" --path "$release").packages.lock" || exit $?
 
 "$release_root" --throwaway --isolated --bind "$out" --bind "$here" "$release" \

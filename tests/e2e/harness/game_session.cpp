@@ -112,9 +112,13 @@ GameSession::GameSession(SessionOptions options)
     bool allNotes = true;
     for (const KeyZone& zone : keyZones)
         allNotes = allNotes && sameRegularFile(programFolder_ + "/data/" + noteFileOf(zone.code), buildFolder() + "/data/" + noteFileOf(zone.code));
+    // The notes are heard only where the sound goes to the session's own file: not with another
+    // driver, nor when the caller takes the disk driver's output itself (the benchmark's pipe).
+    bool heard = true;
     for (const auto& [name, value] : environment)
-        if (name == "SDL_AUDIODRIVER" && value == "disk" && allNotes)
-            listener_ = std::make_unique<NoteListener>(diskAudio_, libraryFolder_);
+        heard = heard && (name != "SDL_AUDIODRIVER" || value == "disk") &&
+            (name != "SDL_DISKAUDIOFILE" || value == diskAudio_);
+    if (heard && allNotes) listener_ = std::make_unique<NoteListener>(diskAudio_, libraryFolder_);
     if (listener_ && !listener_->trouble().empty()) {
         trouble_ = listener_->trouble();
         return;
