@@ -587,7 +587,8 @@ TEST_F(On800x600, TwoAltEntersInOneInputPassSwitchTwiceAndEndInFullScreen)
 
 // Alt+Enters in a long run at the pace of a fast typist, so that switches are under way while more
 // come (an SDL 1.2 over SDL 2 takes about a tenth of a second for each, and takes in what comes
-// meanwhile): each press switches once, so an odd number ends in full screen and an even number
+// meanwhile; on a loaded machine the classic library takes a press made meanwhile into its key
+// state and passes on only its release): each press switches once, so an odd number ends in full screen and an even number
 // in the window. Pressed whole, and as Enter tapped with Alt held down.
 TEST_F(On800x600, EveryAltEnterOfALongRunSwitchesOnce)
 {
