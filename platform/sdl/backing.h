@@ -29,6 +29,9 @@ struct Backing {
     // a full-screen window of its own (the classic library); an SDL 1.2 over SDL 2 has one window,
     // which a smaller surface is scaled to fill.
     bool centresFullScreen() const { return library == Library::classic; }
+    // Whether setting a display mode lets go of every key held, with a release of the library's
+    // own for each, and then takes the keys held afresh from the window system (the classic library).
+    bool releasesKeysOnModeSet() const { return library == Library::classic; }
     bool onX11() const { return windowSystem == WindowSystem::x11; }
 
     Library library = Library::classic;

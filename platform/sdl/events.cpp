@@ -19,6 +19,8 @@ std::uint32_t buttonBit(Uint8 button)
 
 constexpr std::uint32_t heldButtonsMask = leftButtonBit | middleButtonBit | rightButtonBit;
 
+constexpr int enterKeys[] = {SDLK_RETURN, SDLK_KP_ENTER};
+
 bool isEnter(int key)
 {
     return key == SDLK_RETURN || key == SDLK_KP_ENTER;
@@ -63,14 +65,21 @@ DisplayRequests SdlEvents::drain(DisplaySize surface)
         case SDL_QUIT:
             bridge_.requestQuit();
             break;
-        case SDL_KEYDOWN:
-            enterPresses_.down(event.key.keysym.sym);
-            if (onKeyDown(event.key.keysym))
+        case SDL_KEYDOWN: {
+            // A held Alt+Enter switches once, however long the library repeats it.
+            const bool fresh = enterPresses_.down(event.key.keysym.sym);
+            if (onKeyDown(event.key.keysym) && fresh)
                 ++requests.displaySwitches;
             break;
+        }
         case SDL_KEYUP:
-            if (enterPresses_.upWithoutPress(event.key.keysym.sym, (event.key.keysym.mod & KMOD_ALT) != 0))
+            if (enterPresses_.up(event.key.keysym.sym, (event.key.keysym.mod & KMOD_ALT) != 0))
                 ++requests.displaySwitches;
+            break;
+        case SDL_ACTIVEEVENT:
+            // Losing the input focus, the library lets go of every key with releases of its own.
+            if (event.active.gain == 0 && (event.active.state & SDL_APPINPUTFOCUS) != 0)
+                enterPresses_.libraryReleasesAll();
             break;
         case SDL_VIDEOEXPOSE:
         case SDL_VIDEORESIZE:
@@ -88,9 +97,20 @@ DisplayRequests SdlEvents::drain(DisplaySize surface)
             break;
         }
     }
+    // What the library's key state shows of the Enter keys once the queue is drained.
+    const Uint8* keys = SDL_GetKeyState(nullptr);
+    const bool alt = (SDL_GetModState() & KMOD_ALT) != 0;
+    for (const int enter : enterKeys)
+        if (enterPresses_.keyState(enter, keys[enter] != 0, alt))
+            ++requests.displaySwitches;
     if (any)
         bridge_.wake();
     return requests;
+}
+
+void SdlEvents::modeSetLetGoOfKeys()
+{
+    enterPresses_.libraryReleasesAll();
 }
 
 bool SdlEvents::onKeyDown(const SDL_keysym& key)

@@ -28,6 +28,9 @@ public:
 
     // Takes every waiting event; the surface's size places the error dialog's buttons.
     DisplayRequests drain(DisplaySize surface);
+    // Called by MainLoop once a display mode was set where the library lets go of every key held
+    // with a release of its own as it sets one.
+    void modeSetLetGoOfKeys();
     // The dialog button the player holds the left button on, for painting it pressed.
     DialogButton highlighted() const { return dialogMouse_.highlighted(); }
 

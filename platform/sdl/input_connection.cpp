@@ -4,6 +4,7 @@
 #include "sdl/backing.h"
 
 #include <SDL.h>
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 
 namespace platform {
@@ -13,6 +14,11 @@ InputConnection::InputConnection(const Backing& backing)
     if (backing.windowSystem == Backing::WindowSystem::x11) {
         xConnection_ = backing.connection;
         descriptor_ = ConnectionNumber(static_cast<Display*>(xConnection_));
+        // The X server's own repeat of a held key sends presses alone, no release between: a
+        // release and a press of the same moment would pass on as a new press where the library
+        // reads them apart.
+        // Work-around (SDL 1.2.15): it pairs them only when both are already read, which a loaded machine splits.
+        XkbSetDetectableAutoRepeat(static_cast<Display*>(xConnection_), True, nullptr);
     } else if (backing.windowSystem == Backing::WindowSystem::wayland) {
         wayland_ = WaylandConnection::find(backing.connection);
         if (wayland_)

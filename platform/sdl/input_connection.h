@@ -15,7 +15,7 @@ struct Backing;
 class InputConnection {
 public:
     // Made once, after the window opened: the connection stays for the whole run, across display
-    // modes.
+    // modes. On X11 it asks the server to repeat held keys with presses alone.
     explicit InputConnection(const Backing& backing);
 
     // The descriptor that becomes readable when input arrives, or -1 when there is none to watch.

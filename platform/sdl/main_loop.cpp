@@ -146,6 +146,8 @@ void MainLoop::switchDisplay(bool fullScreen)
         display_.enterFullScreen();
     else
         display_.leaveFullScreen();
+    if (backing_.releasesKeysOnModeSet())
+        events_.modeSetLetGoOfKeys();
     if (display_.modesSet() == modesBefore)
         return;
     // A new display mode: what waits in the mouse ring was measured on the old one.

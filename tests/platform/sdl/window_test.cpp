@@ -2,7 +2,6 @@
 // with real pointer moves, clicks and keys, and read back through screenshots.
 #include "screen/error_dialog_view.h"
 #include "patience.h"
-#include "probe_library.h"
 #include "process.h"
 #include "screenshot.h"
 #include "x_tools.h"
@@ -588,16 +587,11 @@ TEST_F(On800x600, TwoAltEntersInOneInputPassSwitchTwiceAndEndInFullScreen)
 
 // Alt+Enters in a long run at the pace of a fast typist, so that switches are under way while more
 // come (an SDL 1.2 over SDL 2 takes about a tenth of a second for each, and takes in what comes
-// meanwhile): each press switches once, so an odd number ends in full screen and an even number
+// meanwhile; on a loaded machine the classic library takes a press made meanwhile into its key
+// state and passes on only its release): each press switches once, so an odd number ends in full screen and an even number
 // in the window. Pressed whole, and as Enter tapped with Alt held down.
 TEST_F(On800x600, EveryAltEnterOfALongRunSwitchesOnce)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "a sanitizer build makes each window far slower than a run's presses come";
-#endif
-    // Work-around (SDL 1.2.15): a press that comes and goes while it makes its new window is lost.
-    if (!probeRunsOnCompat())
-        GTEST_SKIP() << "the classic library loses a press that comes and goes while it makes its window";
     struct Run {
         const char* name;
         int presses;
@@ -658,12 +652,12 @@ TEST_F(On800x600, ThePointerIsAnArrowInTheWindowAndInFullScreen)
     expectExit(*probe, 0);
 }
 
-// Each Alt+Enter held down until its switch is made switches once, the next ones too: a player's
-// press lasts longer than the switch takes. Leaving its old window, the classic library passes on
-// a release of every key held, and the new window's key state, taken from the X server, shows
-// Enter still held, so the real release comes as one more. Disabled while the classic library
-// switches twice for each (window, then full screen again); sdl12-compat switches once.
-TEST_F(On800x600, DISABLED_AltEntersHeldThroughTheirSwitchesSwitchOnceEach)
+// Each Alt+Enter held down through its switch and on past the library's key repeat delay
+// switches once, the next ones too: a player's press lasts longer than the switch takes. Leaving
+// its old window, the classic library passes on a release of every key held, and the new window's
+// key state, taken from the X server, shows Enter still held, so the real release comes as one
+// more; an SDL 1.2 over SDL 2 keeps its window and repeats the held Alt+Enter.
+TEST_F(On800x600, AltEntersHeldThroughTheirSwitchesSwitchOnceEach)
 {
     auto probe = launch({"count", "full"});
     pointAt(400, 300);
@@ -674,6 +668,8 @@ TEST_F(On800x600, DISABLED_AltEntersHeldThroughTheirSwitchesSwitchOnceEach)
         SCOPED_TRACE(i);
         ASSERT_TRUE(support::xdotool(display(), {"keydown", "alt+Return"}));
         const std::optional<std::string> mode = probe->waitForLine("mode " + std::to_string(before->modes + i) + " ", patience);
+        // Held on for longer than the library waits before it repeats a key (half a second).
+        std::this_thread::sleep_for(700ms);
         ASSERT_TRUE(support::xdotool(display(), {"keyup", "Return", "keyup", "alt"}));
         ASSERT_TRUE(mode) << probe->output();
         EXPECT_NE(mode->find(modes[i - 1]), std::string::npos) << *mode;
