@@ -3,6 +3,7 @@
 
 #include "platform.h"
 #include "sdl/sdl2/pointer_arrow.h"
+#include "sdl/sdl2/window_frame.h"
 #include "sdl/x11/raw_pointer.h"
 #include "sdl/x11/window_identity.h"
 #include "sdl/x11/window_info.h"
@@ -128,19 +129,22 @@ bool SdlDisplay::enterFullScreen()
     const std::optional<DisplaySize> mode = chooseFullScreenMode(listedFullScreenModes());
     if (!mode)
         return false;
+    // Work-around (weston 16): a framed window going full screen stands off by half its frame.
+    showWaylandFrame(backing_, false);
     if (setMode(fullScreenSurface(*mode, desktop_), true)) {
         if (!backing_.centresFullScreen())
             coverDesktopWithoutWindowManager();
         return true;
     }
     // The system listed the mode but refused it: carry on in the window.
-    setMode({screenWidth, screenHeight}, false);
+    leaveFullScreen();
     return false;
 }
 
 void SdlDisplay::leaveFullScreen()
 {
     setMode({screenWidth, screenHeight}, false);
+    showWaylandFrame(backing_, true);
 }
 
 void SdlDisplay::present(const Image& frame)

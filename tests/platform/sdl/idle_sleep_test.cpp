@@ -41,11 +41,9 @@ protected:
     {
         std::vector<std::string> args{QUAVER_PROBE, routine};
         support::Environment environment = desktop_->environment();
-        if (GetParam() == Shell::weston) {
+        // The window goes full screen from its frame, which must not leave it standing off.
+        if (GetParam() == Shell::weston)
             args.push_back("full");
-            // Work-around (weston 10): a framed window going full screen on an output of its own size stands off by its frame.
-            environment.emplace_back("LIBDECOR_PLUGIN_DIR", "/dev/null/none");
-        }
         auto probe = std::make_unique<Process>(args, environment);
         EXPECT_TRUE(probe->waitForLine("ready", patience)) << probe->output();
         return probe;
