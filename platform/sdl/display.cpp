@@ -129,7 +129,7 @@ bool SdlDisplay::enterFullScreen()
     const std::optional<DisplaySize> mode = chooseFullScreenMode(listedFullScreenModes());
     if (!mode)
         return false;
-    // Work-around (weston 16): a framed window going full screen stands off by half its frame.
+    // Work-around (weston 10, 16): a framed window going full screen on an output of its own size stands off by half its frame.
     showWaylandFrame(backing_, false);
     if (setMode(fullScreenSurface(*mode, desktop_), true)) {
         if (!backing_.centresFullScreen())
@@ -143,8 +143,9 @@ bool SdlDisplay::enterFullScreen()
 
 void SdlDisplay::leaveFullScreen()
 {
-    setMode({screenWidth, screenHeight}, false);
+    // Asked for while still full screen, where it is not drawn, the frame comes with the window.
     showWaylandFrame(backing_, true);
+    setMode({screenWidth, screenHeight}, false);
 }
 
 void SdlDisplay::present(const Image& frame)

@@ -240,8 +240,9 @@ TEST_P(IdleSleep, NoOtherReaderTakesFromTheWaylandConnectionDuringTheSleep)
         for (const std::string& line : probe->lines())
             if (line.rfind("rival read ", 0) == 0)
                 read = line;
-        if (!read)
+        if (!read) {
             ASSERT_TRUE(pointAt(*probe, 320, 240)) << probe->output();
+        }
     }
     ASSERT_TRUE(read) << probe->output();
     EXPECT_EQ(*read, "rival read after the sleep") << probe->output();
