@@ -3,6 +3,7 @@
 
 #include "platform.h"
 #include "sdl/sdl2/pointer_arrow.h"
+#include "sdl/sdl2/window_frame.h"
 #include "sdl/x11/raw_pointer.h"
 #include "sdl/x11/window_identity.h"
 #include "sdl/x11/window_info.h"
@@ -128,18 +129,22 @@ bool SdlDisplay::enterFullScreen()
     const std::optional<DisplaySize> mode = chooseFullScreenMode(listedFullScreenModes());
     if (!mode)
         return false;
+    // Work-around (weston 10, 16): a framed window going full screen on an output of its own size stands off by half its frame.
+    showWaylandFrame(backing_, false);
     if (setMode(fullScreenSurface(*mode, desktop_), true)) {
         if (!backing_.centresFullScreen())
             coverDesktopWithoutWindowManager();
         return true;
     }
     // The system listed the mode but refused it: carry on in the window.
-    setMode({screenWidth, screenHeight}, false);
+    leaveFullScreen();
     return false;
 }
 
 void SdlDisplay::leaveFullScreen()
 {
+    // Asked for while still full screen, where it is not drawn, the frame comes with the window.
+    showWaylandFrame(backing_, true);
     setMode({screenWidth, screenHeight}, false);
 }
 

@@ -26,7 +26,7 @@ InputConnection::InputConnection(const Backing& backing)
     }
 }
 
-bool InputConnection::inputWaiting() const
+bool InputConnection::inputWaiting()
 {
     // An SDL 1.2 over SDL 2 moves each of SDL 2's events into this queue as SDL 2 makes it, also
     // while a present or a mode set waits for the server.
@@ -37,6 +37,12 @@ bool InputConnection::inputWaiting() const
     if (xConnection_ != nullptr)
         return XEventsQueued(static_cast<Display*>(xConnection_), QueuedAfterFlush) > 0;
     return wayland_ && wayland_->eventsWaiting();
+}
+
+void InputConnection::sleepEnded()
+{
+    if (wayland_)
+        wayland_->endRead();
 }
 
 } // namespace platform

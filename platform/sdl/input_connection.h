@@ -23,7 +23,11 @@ public:
     // Main thread, just before sleeping: sends what the library left unsent and takes in what
     // the server has sent, and says whether input waits already read that the descriptor will
     // never announce (the connection's own queue) or that the library holds in its own queue.
-    bool inputWaiting() const;
+    // When it says none, on Wayland the read of the connection is held until sleepEnded.
+    bool inputWaiting();
+    // Main thread, after the sleep and before any other call into SDL: what came during it is
+    // read, for the next input pass.
+    void sleepEnded();
 
 private:
     void* xConnection_ = nullptr; // Xlib's Display

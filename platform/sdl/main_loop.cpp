@@ -58,6 +58,7 @@ Closing MainLoop::run()
         if (const std::optional<Closing> closing = bridge_.closing())
             return *closing;
         bridge_.waitForRefreshWork(nextPass(), connection_.descriptor());
+        connection_.sleepEnded();
         const DisplayRequests requests = events_.drain(display_.surfaceSize());
         takeDisplaySwitches(requests);
         if (bridge_.fullScreenRequested()) {
@@ -93,7 +94,7 @@ std::chrono::milliseconds MainLoop::switchWait() const
     return backing_.onX11() ? switchSettle : std::chrono::milliseconds{0};
 }
 
-std::chrono::milliseconds MainLoop::nextPass() const
+std::chrono::milliseconds MainLoop::nextPass()
 {
     if (connection_.inputWaiting())
         return std::chrono::milliseconds{0};

@@ -37,7 +37,7 @@ private:
 
     void takeDisplaySwitches(const DisplayRequests& requests);
     std::chrono::milliseconds switchWait() const;
-    std::chrono::milliseconds nextPass() const;
+    std::chrono::milliseconds nextPass();
     void refresh(bool exposed);
     void switchDisplay(bool fullScreen);
 

@@ -47,6 +47,7 @@ struct Sdl2Calls {
     int (*getWindowInfo)(void*, Sdl2WindowInfo*) = nullptr; // SDL_GetWindowWMInfo
     void* (*createSystemCursor)(int) = nullptr;              // SDL_CreateSystemCursor
     void (*setCursor)(void*) = nullptr;                      // SDL_SetCursor
+    void (*setWindowBordered)(void*, int) = nullptr;         // SDL_SetWindowBordered
 };
 
 } // namespace platform

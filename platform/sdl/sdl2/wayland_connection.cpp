@@ -4,6 +4,7 @@
 #include "sdl/sdl2/sdl2_calls.h"
 
 #include <cerrno>
+#include <poll.h>
 
 namespace platform {
 
@@ -15,21 +16,41 @@ std::optional<WaylandConnection> WaylandConnection::find(void* display)
         return std::nullopt;
     const auto descriptorOf = libraryCall<int (*)(void*)>(client, "wl_display_get_fd");
     const Calls calls{libraryCall<int (*)(void*)>(client, "wl_display_prepare_read"),
+        libraryCall<int (*)(void*)>(client, "wl_display_read_events"),
         libraryCall<void (*)(void*)>(client, "wl_display_cancel_read"), libraryCall<int (*)(void*)>(client, "wl_display_flush")};
     // The handle stays open: the calls are made for the whole run.
-    if (descriptorOf == nullptr || calls.prepareRead == nullptr || calls.cancelRead == nullptr || calls.flush == nullptr)
+    if (descriptorOf == nullptr || calls.prepareRead == nullptr || calls.readEvents == nullptr || calls.cancelRead == nullptr
+        || calls.flush == nullptr)
         return std::nullopt;
     return WaylandConnection(display, descriptorOf(display), calls);
 }
 
-bool WaylandConnection::eventsWaiting() const
+bool WaylandConnection::eventsWaiting()
 {
     // Taking part in a read fails while the connection's main queue holds events read already.
     if (calls_.prepareRead(display_) != 0)
         return true;
-    const bool unsent = calls_.flush(display_) < 0 && errno == EAGAIN;
-    calls_.cancelRead(display_);
-    return unsent;
+    if (calls_.flush(display_) < 0 && errno == EAGAIN) {
+        calls_.cancelRead(display_);
+        return true;
+    }
+    // The read stays ours through the sleep: a thread of the library's own that reads the
+    // connection (SDL 3's for the pointer's picture) waits for it, so what comes meanwhile stays
+    // on the socket, which wakes the sleep, instead of landing in the main queue unannounced.
+    reading_ = true;
+    return false;
+}
+
+void WaylandConnection::endRead()
+{
+    if (!reading_)
+        return;
+    reading_ = false;
+    pollfd socket{descriptor_, POLLIN, 0};
+    if (poll(&socket, 1, 0) == 1 && (socket.revents & POLLIN) != 0)
+        calls_.readEvents(display_);
+    else
+        calls_.cancelRead(display_);
 }
 
 } // namespace platform

@@ -20,12 +20,17 @@ public:
     // Main thread, just before sleeping: sends the requests SDL left unsent (a present's, the
     // pointer's), and says whether events wait already read off the socket (by a present, or by a
     // mode set waiting for the compositor's answer) for SDL's next input pass to hand out, which
-    // the socket will never announce again; also when not all could be sent yet.
-    bool eventsWaiting() const;
+    // the socket will never announce again; also when not all could be sent yet. When none wait,
+    // it holds the connection's read for the sleep, until endRead.
+    bool eventsWaiting();
+    // Main thread, once the sleep is over and before any other call into SDL: reads what the
+    // socket holds into the connection's queues, for SDL's next input pass, or gives the read up.
+    void endRead();
 
 private:
     struct Calls {
         int (*prepareRead)(void*);
+        int (*readEvents)(void*);
         void (*cancelRead)(void*);
         int (*flush)(void*);
     };
@@ -35,6 +40,7 @@ private:
     void* display_; // libwayland's wl_display
     int descriptor_;
     Calls calls_;
+    bool reading_ = false; // the read held for the sleep
 };
 
 } // namespace platform

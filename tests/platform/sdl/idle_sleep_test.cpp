@@ -41,11 +41,9 @@ protected:
     {
         std::vector<std::string> args{QUAVER_PROBE, routine};
         support::Environment environment = desktop_->environment();
-        if (GetParam() == Shell::weston) {
+        // The window goes full screen from its frame, which must not leave it standing off.
+        if (GetParam() == Shell::weston)
             args.push_back("full");
-            // Work-around (weston 10): a framed window going full screen on an output of its own size stands off by its frame.
-            environment.emplace_back("LIBDECOR_PLUGIN_DIR", "/dev/null/none");
-        }
         auto probe = std::make_unique<Process>(args, environment);
         EXPECT_TRUE(probe->waitForLine("ready", patience)) << probe->output();
         return probe;
@@ -87,13 +85,16 @@ INSTANTIATE_TEST_SUITE_P(,
 #endif
     [](const ::testing::TestParamInfo<Shell>& info) { return std::string(support::shellName(info.param)); });
 
+bool ranOut(const std::string& line) { return line.rfind("slept ", 0) == 0; }
+bool woken(const std::string& line) { return line.rfind("woken ", 0) == 0; }
+
 // Where the probe's line stands that ended the main thread's last long sleep before line `index`
-// ("slept N" when the sleep ran its whole time, "woken" when input ended it), or the count of
-// lines when there was none.
+// ("slept N" when the sleep ran its whole time, "woken N" when the display connection ended it, N
+// the input passes so far), or the count of lines when there was none.
 std::size_t sleepEndBefore(const std::vector<std::string>& lines, std::size_t index)
 {
     for (std::size_t i = std::min(index, lines.size()); i-- > 0;)
-        if (lines[i].rfind("slept ", 0) == 0 || lines[i] == "woken")
+        if (ranOut(lines[i]) || woken(lines[i]))
             return i;
     return lines.size();
 }
@@ -130,21 +131,34 @@ TEST_P(IdleSleep, TheBackEndKnowsTheLibraryAndTheWindowSystemBeneathIt)
     quit(*probe);
 }
 
-// An idle game sleeps: with nothing arriving and nothing drawn, each of the main thread's long
-// sleeps runs its whole time and is followed by exactly one input pass, and no pass comes between.
+// An idle game sleeps: each of the main thread's long sleeps is followed by exactly one input pass,
+// and no pass comes between. The display connection may end a sleep with nothing for the game (the
+// compositor's ping as the pointer enters, its answer to the pointer's picture), which is fine
+// when that pass is the only one and the next sleep follows; with nothing arriving, the wakes die
+// down and each sleep runs its whole time.
 TEST_P(IdleSleep, AnIdleMainThreadMakesNoInputPassWithoutACause)
 {
     auto probe = launch("count");
     // Over the window, so that the key q reaches it; this routine reports no pointer moves.
     ASSERT_TRUE(support::moveMouse(display(), 320, 240));
-    std::vector<long> passesAtSleepEnd;
-    while (passesAtSleepEnd.size() < 4) {
-        const std::optional<std::string> slept = probe->waitForLine("slept ", patience);
-        ASSERT_TRUE(slept) << "the main thread never slept long while idle\n" << probe->output();
-        passesAtSleepEnd.push_back(std::stol(slept->substr(6)));
+    constexpr std::size_t wholeSleepsInARow = 4;
+    // A few wakes of the connection's own; a stream of them would be a busy loop.
+    constexpr std::size_t sleepEndsAllowed = 24;
+    for (std::size_t inARow = 0; inARow < wholeSleepsInARow;) {
+        ASSERT_TRUE(probe->waitForLine("slept ", patience)) << "the main thread never slept long while idle\n" << probe->output();
+        std::vector<long> passesAtSleepEnd;
+        inARow = 0;
+        for (const std::string& line : probe->lines()) {
+            if (!ranOut(line) && !woken(line))
+                continue;
+            passesAtSleepEnd.push_back(std::stol(line.substr(6)));
+            inARow = ranOut(line) ? inARow + 1 : 0;
+        }
+        // The first sleep may follow the passes of the start-up.
+        for (std::size_t i = 1; i < passesAtSleepEnd.size(); ++i)
+            ASSERT_EQ(passesAtSleepEnd[i] - passesAtSleepEnd[i - 1], 1) << probe->output();
+        ASSERT_LE(passesAtSleepEnd.size(), sleepEndsAllowed) << "the wakes never died down\n" << probe->output();
     }
-    for (std::size_t i = 1; i < passesAtSleepEnd.size(); ++i)
-        EXPECT_EQ(passesAtSleepEnd[i] - passesAtSleepEnd[i - 1], 1) << probe->output();
     quit(*probe);
 }
 
@@ -157,7 +171,7 @@ TEST_P(IdleSleep, AClickDuringTheIdleSleepEndsItAtOnce)
     ASSERT_TRUE(pointAt(*probe, 100, 200)) << probe->output();
     const std::string where = "mouse 100 200 ";
     std::vector<std::string> endings;
-    for (int attempt = 0; attempt < 5 && (endings.empty() || endings.back() != "woken"); ++attempt) {
+    for (int attempt = 0; attempt < 5 && (endings.empty() || !woken(endings.back())); ++attempt) {
         ASSERT_TRUE(probe->waitForLine("slept ", patience)) << probe->output();
         ASSERT_TRUE(support::click(display(), 1));
         ASSERT_TRUE(probe->waitForLine(where + "1", patience)) << probe->output();
@@ -166,7 +180,7 @@ TEST_P(IdleSleep, AClickDuringTheIdleSleepEndsItAtOnce)
         const std::size_t ending = sleepEndBefore(lines, lastIndexOf(lines, where + "1"));
         endings.push_back(ending < lines.size() ? lines[ending] : "");
     }
-    EXPECT_EQ(endings.back(), "woken") << "every click waited for the sleep to run out\n" << probe->output();
+    EXPECT_TRUE(woken(endings.back())) << "every click waited for the sleep to run out\n" << probe->output();
     quit(*probe);
 }
 
@@ -196,12 +210,42 @@ TEST_P(IdleSleep, InputReadAheadOfTheSleepIsTakenWithoutSleeping)
         if (read < lastIndexOf(lines, "armed") || taken < read || taken == lines.size())
             continue;
         const std::size_t ending = sleepEndBefore(lines, taken);
-        if (ending > read && lines[ending] == "woken")
+        if (ending > read && woken(lines[ending]))
             continue;
         counted = true;
         EXPECT_LT(ending, read) << "the press read ahead waited for a sleep to run out\n" << probe->output();
     }
     EXPECT_TRUE(counted) << "the press never came alone after the read ahead began\n" << probe->output();
+    quit(*probe);
+}
+
+// While the main thread sleeps on the Wayland connection, another reader of it (SDL 3 has one on a
+// thread of its own, for the pointer's picture) cannot take what comes off the socket, where the
+// sleep would never see it: such a reader waits until the sleep is over. The probe's reader starts
+// as a sleep begins; where the library's own reader holds the connection too (SDL 3), the reads go
+// on only when something comes, which the pointer's moves bring.
+TEST_P(IdleSleep, NoOtherReaderTakesFromTheWaylandConnectionDuringTheSleep)
+{
+    if (GetParam() != Shell::weston)
+        GTEST_SKIP() << "the X11 connection is read by one thread";
+    auto probe = launch("input");
+    ASSERT_TRUE(pointAt(*probe, 320, 240)) << probe->output();
+    ASSERT_TRUE(support::pressKey(display(), "r"));
+    ASSERT_TRUE(probe->waitForLine("key 114", patience)) << probe->output();
+    // The reader begins with the sleep after the first that runs its whole time.
+    for (int sleeps = 0; sleeps < 2; ++sleeps)
+        ASSERT_TRUE(probe->waitForLine("slept ", patience)) << probe->output();
+    std::optional<std::string> read;
+    for (const auto deadline = std::chrono::steady_clock::now() + patience; !read && std::chrono::steady_clock::now() < deadline;) {
+        for (const std::string& line : probe->lines())
+            if (line.rfind("rival read ", 0) == 0)
+                read = line;
+        if (!read) {
+            ASSERT_TRUE(pointAt(*probe, 320, 240)) << probe->output();
+        }
+    }
+    ASSERT_TRUE(read) << probe->output();
+    EXPECT_EQ(*read, "rival read after the sleep") << probe->output();
     quit(*probe);
 }
 

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <dlfcn.h>
 #include <poll.h>
 #include <pthread.h>
@@ -23,15 +24,19 @@
 // The probe stands between the back end and SDL for three calls, to count what the back end asks:
 // presents of the display, display modes set ("mode N WxH window" or "mode N WxH full" as each is set), and input passes (each
 // ends with a poll that finds no event waiting). It also watches the main thread's long sleeps
-// between passes: "slept N" (N the input passes so far) when one ran its whole time, "woken" when
-// input on the display connection ended one.
+// between passes: "slept N" (N the input passes so far) when one ran its whole time, "woken N" when
+// the display connection ended one.
 //
 // Once armed, it also does what a present or a mode set may do while waiting for the server: on
 // the main thread, just as the back end asks whether events wait before its next sleep, it waits
 // for input on the display connection and reads it into the connection's own queue, where the
 // descriptor no longer announces it and SDL has not seen it; then says "read ahead". With the read
 // ahead it also says "button taken" as the main thread takes each button press from SDL, so that
-// the test sees the main thread's own order of things. With the routine "backing" it says once, at
+// the test sees the main thread's own order of things. Asked with the key r on Wayland, it starts
+// a reader of the connection on a thread and a queue of its own, as SDL 3 has for the pointer's
+// picture, just as the main thread begins a long sleep after one that ran its whole time; the
+// reader says "rival read during the sleep" when its read went through while the main thread
+// slept, "rival read after the sleep" when it had to wait for the sleep to end. With the routine "backing" it says once, at
 // the main thread's first look for waiting input, what the back end finds beneath SDL 1.2 there.
 //
 // In the "repeat" routine the main thread says "down SYM MS" as it takes each key press from SDL,
@@ -56,6 +61,9 @@ bool sayBacking = false;        // set before the main thread starts; said once,
 bool sayKeyTimes = false;       // set before the main thread starts
 std::atomic<bool> rawSelectionAsked{false};
 constexpr int readAheadPatience = 60000;
+std::atomic<bool> rivalArmed{false};
+void* rivalDisplay = nullptr;      // main thread: the wl_display, found once the rival is armed
+std::atomic<long> longSleepsEnded{0};
 
 template <typename Function>
 Function libraryCall(const char* name)
@@ -111,6 +119,26 @@ void readAheadOnWayland(void* display)
         else
             cancelRead(display);
     }
+    dlclose(client);
+}
+
+// Reads the Wayland connection on a queue of its own, as another thread of the library may, and
+// says whether the read went through while the main thread's sleep, the `sleepsEnded`th, lasted.
+void rivalRead(void* display, long sleepsEnded)
+{
+    void* client = dlopen("libwayland-client.so.0", RTLD_NOLOAD | RTLD_LAZY);
+    if (client == nullptr)
+        return;
+    const auto createQueue = reinterpret_cast<void* (*)(void*)>(dlsym(client, "wl_display_create_queue"));
+    const auto destroyQueue = reinterpret_cast<void (*)(void*)>(dlsym(client, "wl_event_queue_destroy"));
+    const auto prepareRead = reinterpret_cast<int (*)(void*, void*)>(dlsym(client, "wl_display_prepare_read_queue"));
+    const auto readEvents = reinterpret_cast<int (*)(void*)>(dlsym(client, "wl_display_read_events"));
+    void* queue = createQueue(display);
+    if (prepareRead(display, queue) == 0)
+        readEvents(display);
+    std::printf("rival read %s the sleep\n", longSleepsEnded.load() == sleepsEnded ? "during" : "after");
+    std::fflush(stdout);
+    destroyQueue(queue);
     dlclose(client);
 }
 
@@ -217,6 +245,11 @@ extern "C" int SDL_PeepEvents(SDL_Event* events, int count, SDL_eventaction acti
         }
         if (lastSleepRanOut && readAheadArmed.exchange(false))
             readAhead();
+        if (rivalArmed && rivalDisplay == nullptr) {
+            const platform::Backing backing = platform::Backing::find();
+            if (backing.windowSystem == platform::Backing::WindowSystem::wayland)
+                rivalDisplay = backing.connection;
+        }
     }
     return peep(events, count, action, mask);
 }
@@ -243,17 +276,18 @@ extern "C" int SDL_PollEvent(SDL_Event* event)
 extern "C" int poll(pollfd* fds, nfds_t count, int timeout)
 {
     static const auto wait = libraryCall<int (*)(pollfd*, nfds_t, int)>("poll");
-    const int got = wait(fds, count, timeout);
     // The back end's sleep watches two descriptors, the display connection second; the library's
     // own waits for the server watch one.
-    if (timeout >= longSleep && count == 2 && pthread_equal(pthread_self(), mainThread)) {
+    const bool longSleepNow = timeout >= longSleep && count == 2 && pthread_equal(pthread_self(), mainThread);
+    if (longSleepNow && lastSleepRanOut && rivalDisplay != nullptr && rivalArmed.exchange(false))
+        std::thread(rivalRead, rivalDisplay, longSleepsEnded.load()).detach();
+    const int got = wait(fds, count, timeout);
+    if (longSleepNow) {
+        ++longSleepsEnded;
         const bool input = got > 0 && (fds[1].revents & POLLIN) != 0;
         if (got == 0 || input) {
             lastSleepRanOut = got == 0;
-            if (got == 0)
-                std::printf("slept %ld\n", inputPasses.load());
-            else
-                std::printf("woken\n");
+            std::printf("%s %ld\n", got == 0 ? "slept" : "woken", inputPasses.load());
             std::fflush(stdout);
         }
     }
@@ -321,6 +355,8 @@ void echoInput(Platform& machine, bool fullScreen, bool readAhead = false)
             }
             if (key == "x")
                 rawSelectionAsked = true;
+            if (key == "r")
+                rivalArmed = true;
             if (key == "q") {
                 say("bye");
                 machine.endProgram();
