@@ -18,7 +18,7 @@ namespace {
 
 bool waitForAudio(const GameSession& session, std::size_t frames)
 {
-    return waitForFrames(session.diskAudioFile(), frames);
+    return waitForFrames(session.audioFile(), frames);
 }
 
 // Where a note's first frame may lie in the output, past what the output held when the screen
@@ -57,7 +57,7 @@ TEST_P(NoteSounds, inFreePlay)
     const auto d1 = readNoteFile(buildFolder() + "/data/d1.wav");
     const auto e1 = readNoteFile(buildFolder() + "/data/e1.wav");
     ASSERT_TRUE(d1 && e1) << "the note files are not 16-bit stereo at 22050 Hz";
-    ASSERT_GT(session.diskAudioRate(), 0) << "the disk audio probe did not run";
+    ASSERT_GT(session.audioRate(), 0) << "the disk audio probe did not run";
     const std::size_t d1Length = d1->frames() - firstLoudFrame(*d1, 0);
     const std::size_t skip = framesIn(fadeAllowance);
     const std::size_t e1Length = e1->frames() - firstLoudFrame(*e1, 0) - skip;
@@ -68,21 +68,21 @@ TEST_P(NoteSounds, inFreePlay)
     ASSERT_EQ(session.waitForClearedScreen({{12, 30, "Free Play mode..."}}), "");
     ASSERT_TRUE(session.watch().waitFor("00", 10s));
     // A second and a half of free play goes by in the sound output before the clicks.
-    ASSERT_TRUE(waitForAudio(session, framesWritten(session.diskAudioFile()) + std::size_t(session.diskAudioRate() * 1.5)));
-    const std::size_t beforeClicks = framesWritten(session.diskAudioFile());
+    ASSERT_TRUE(waitForAudio(session, framesWritten(session.audioFile()) + std::size_t(session.audioRate() * 1.5)));
+    const std::size_t beforeClicks = framesWritten(session.audioFile());
     // E1 is clicked while D1 is held, so the game takes it right after D1's 0.4 s, however slow the clicking.
     session.watch().skipToNow();
     ASSERT_TRUE(session.clickKey("D1"));
     ASSERT_TRUE(session.watch().waitFor("D1", 10s));
     // The game starts D1's sound as it shows D1: the output, resting since the last note, wakes
     // for it, and within a few buffers of the output the note is there.
-    const std::size_t atD1Shown = framesWritten(session.diskAudioFile());
+    const std::size_t atD1Shown = framesWritten(session.audioFile());
     ASSERT_TRUE(session.clickKey("E1"));
     ASSERT_TRUE(session.watch().waitFor("E1", 10s));
     ASSERT_TRUE(session.watch().waitFor("00", 10s));
     // Both notes began before the keyboard came back: two seconds more of output hold whatever they sounded.
-    ASSERT_TRUE(waitForAudio(session, framesWritten(session.diskAudioFile()) + std::size_t(session.diskAudioRate() * 2)));
-    const Sound sound = session.diskAudio();
+    ASSERT_TRUE(waitForAudio(session, framesWritten(session.audioFile()) + std::size_t(session.audioRate() * 2)));
+    const Sound sound = session.audio();
 
     ASSERT_GT(beforeClicks, sound.framesIn(1));
     EXPECT_TRUE(silentBetween(sound, beforeClicks - sound.framesIn(1), beforeClicks)) << "sound where no note played";
@@ -119,7 +119,7 @@ TEST(NoteCuts, theLosingJingleBendsNoMoreSharplyAtItsCutsThanInsideItsNotes)
     const auto b1 = readNoteFile(buildFolder() + "/data/b1.wav");
     const auto f1 = readNoteFile(buildFolder() + "/data/f1.wav");
     ASSERT_TRUE(b1 && f1) << "the note files are not 16-bit stereo at 22050 Hz";
-    ASSERT_GT(session.diskAudioRate(), 0) << "the disk audio probe did not run";
+    ASSERT_GT(session.audioRate(), 0) << "the disk audio probe did not run";
 
     const auto first = session.waitForFirstNote();
     ASSERT_TRUE(first.has_value());
@@ -128,14 +128,14 @@ TEST(NoteCuts, theLosingJingleBendsNoMoreSharplyAtItsCutsThanInsideItsNotes)
     for (char& c : wrongFile) c = char(std::tolower(static_cast<unsigned char>(c)));
     const auto wrongNote = readNoteFile(buildFolder() + "/data/" + wrongFile + ".wav");
     ASSERT_TRUE(wrongNote.has_value());
-    const std::size_t beforeClick = framesWritten(session.diskAudioFile());
+    const std::size_t beforeClick = framesWritten(session.audioFile());
     ASSERT_TRUE(session.clickKey(wrong));
     ASSERT_TRUE(session.watch().waitFor(wrong, 10s));
     ASSERT_EQ(session.watchNotes(8).size(), 8u) << session.story();
     ASSERT_EQ(session.waitForText(12, 30, "WRONG NOTE!  YOU LOSE!", 5s), "");
     // The last note's whole file, written out.
-    ASSERT_TRUE(waitForAudio(session, framesWritten(session.diskAudioFile()) + std::size_t(session.diskAudioRate())));
-    const Sound sound = session.diskAudio();
+    ASSERT_TRUE(waitForAudio(session, framesWritten(session.audioFile()) + std::size_t(session.audioRate())));
+    const Sound sound = session.audio();
 
     // The wrong note, cut by the jingle's first, then the jingle.
     const auto bends = tuneBends(sound, beforeClick, {&*wrongNote, &*b1, &*f1, &*b1, &*f1, &*b1, &*f1, &*b1, &*f1});
@@ -232,22 +232,22 @@ TEST_P(HostileNoteFile, inFreePlay)
 
     GameSession session(options);
     ASSERT_EQ(session.trouble(), "");
-    ASSERT_GT(session.diskAudioRate(), 0) << "the disk audio probe did not run";
+    ASSERT_GT(session.audioRate(), 0) << "the disk audio probe did not run";
     ASSERT_TRUE(session.waitForFirstNote().has_value());
     ASSERT_TRUE(session.pressKey("f"));
     ASSERT_EQ(session.waitForClearedScreen({{12, 30, "Free Play mode..."}}), "");
     ASSERT_TRUE(session.watch().waitFor("00", 10s));
     // The first playback's note, written out whole, is over before the clicks.
-    ASSERT_TRUE(waitForAudio(session, framesWritten(session.diskAudioFile()) + std::size_t(session.diskAudioRate())));
-    const std::size_t beforeClicks = framesWritten(session.diskAudioFile());
+    ASSERT_TRUE(waitForAudio(session, framesWritten(session.audioFile()) + std::size_t(session.audioRate())));
+    const std::size_t beforeClicks = framesWritten(session.audioFile());
     session.watch().skipToNow();
     ASSERT_TRUE(session.clickKey("D1"));
     ASSERT_TRUE(session.watch().waitFor("D1", 10s)) << "the game did not go on to the click";
     ASSERT_TRUE(session.clickKey("E1"));
     ASSERT_TRUE(session.watch().waitFor("E1", 10s)) << "the game did not go on after D1";
     ASSERT_TRUE(session.watch().waitFor("00", 10s));
-    ASSERT_TRUE(waitForAudio(session, framesWritten(session.diskAudioFile()) + std::size_t(session.diskAudioRate())));
-    const Sound sound = session.diskAudio();
+    ASSERT_TRUE(waitForAudio(session, framesWritten(session.audioFile()) + std::size_t(session.audioRate())));
+    const Sound sound = session.audio();
 
     const std::size_t skip = framesIn(fadeAllowance);
     const auto d1Start = findNote(sound, beforeClicks, sound.frames(), *d1);

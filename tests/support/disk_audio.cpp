@@ -167,15 +167,18 @@ std::size_t frameOfNote(const Sound& sound, std::size_t at, std::size_t noteFram
     return at + std::size_t(std::lround(double(noteFrame) * sound.rate / outputRate));
 }
 
-std::size_t framesMatchingNote(const Sound& sound, std::size_t at, const Sound& note, std::size_t skipFrames)
+namespace {
+
+// framesMatchingNote with the note's first non-zero frame at a position between frames.
+std::size_t framesMatchingFrom(const Sound& sound, double at, const Sound& note, std::size_t skipFrames)
 {
     const std::size_t start = firstLoudFrame(note, 0) + skipFrames;
     const double step = framesPerNoteFrame(sound, note);
     const bool exact = sound.rate == note.rate;
     std::size_t count = 0;
     for (; start + count < note.frames(); ++count) {
-        const double position = double(at) + double(skipFrames + count) * step;
-        if (position + 1 > double(sound.frames()))
+        const double position = at + double(skipFrames + count) * step;
+        if (position < 0 || position + 1 > double(sound.frames()))
             break;
         bool same = true;
         for (int c = 0; c < outputChannels && same; ++c) {
@@ -187,6 +190,20 @@ std::size_t framesMatchingNote(const Sound& sound, std::size_t at, const Sound& 
             break;
     }
     return count;
+}
+
+} // namespace
+
+std::size_t framesMatchingNote(const Sound& sound, std::size_t at, const Sound& note, std::size_t skipFrames)
+{
+    if (sound.rate == note.rate)
+        return framesMatchingFrom(sound, double(at), note, skipFrames);
+    // Resampled at a rate that is no whole multiple of the note's (48000 Hz), the note's first frame
+    // falls between two of the sound's: each eighth of a frame around `at` is tried.
+    std::size_t most = 0;
+    for (int eighth = -4; eighth < 4; ++eighth)
+        most = std::max(most, framesMatchingFrom(sound, double(at) + eighth / 8.0, note, skipFrames));
+    return most;
 }
 
 std::optional<std::size_t> findNote(const Sound& sound, std::size_t from, std::size_t to, const Sound& note,

@@ -84,13 +84,29 @@ GameSession::GameSession(SessionOptions options)
         trouble_ = "cannot connect to " + desktop_.display();
         return;
     }
-    diskAudio_ = temp_.file("audio.raw");
+    audioFile_ = temp_.file("audio.raw");
     support::Environment environment = desktop_.environment();
-    setVariable(environment, "SDL_AUDIODRIVER", "disk");
-    setVariable(environment, "SDL_DISKAUDIOFILE", diskAudio_);
     for (const auto& [name, value] : options_.environment)
         if (name == "LD_LIBRARY_PATH") libraryFolder_ = value;
-    setVariable(environment, "SDL_DISKAUDIODELAY", std::to_string(diskAudioDelay(libraryFolder_)));
+    if (options_.soundServer) {
+        server_ = std::make_unique<support::SoundServer>(*options_.soundServer);
+        if (!server_->trouble().empty()) {
+            trouble_ = server_->trouble();
+            return;
+        }
+        recording_ = std::make_unique<support::SoundServer::Recording>(*server_, audioFile_);
+        if (!recording_->started()) {
+            trouble_ = "cannot record the sound server's monitor";
+            return;
+        }
+        audioStart_ = Clock::now();
+        for (const auto& [name, value] : server_->environment()) setVariable(environment, name, value);
+        setVariable(environment, "SDL_AUDIODRIVER", server_->sdlDriver(libraryFolder_));
+    } else {
+        setVariable(environment, "SDL_AUDIODRIVER", "disk");
+        setVariable(environment, "SDL_DISKAUDIOFILE", audioFile_);
+        setVariable(environment, "SDL_DISKAUDIODELAY", std::to_string(diskAudioDelay(libraryFolder_)));
+    }
     for (const auto& [name, value] : options_.environment) setVariable(environment, name, value);
     watch_ = std::make_unique<ScreenWatch>(desktop_.display(), *looks_, place_, 0, options_.watchInterval);
     if (options_.beforeLaunch) options_.beforeLaunch(desktop_.display());
@@ -105,13 +121,20 @@ GameSession::GameSession(SessionOptions options)
     if (!game_->started()) trouble_ = "cannot start " + command.front();
 }
 
-int GameSession::diskAudioRate() const { return e2e::diskAudioRate(libraryFolder_); }
+int GameSession::audioRate() const { return server_ ? server_->rate() : diskAudioRate(libraryFolder_); }
 
-Sound GameSession::diskAudio() const { return readDiskAudio(diskAudio_, libraryFolder_); }
+Sound GameSession::audio() const
+{
+    Sound sound = readDiskAudio(audioFile_, libraryFolder_);
+    sound.rate = audioRate();
+    return sound;
+}
 
 GameSession::~GameSession()
 {
     game_.reset();
+    recording_.reset();
+    server_.reset();
     watch_.reset();
     if (display_) XCloseDisplay(display_);
 }
@@ -285,7 +308,7 @@ bool GameSession::clickKey(const std::string& code)
 {
     const KeyZone* zone = zoneOf(code);
     if (!zone) return false;
-    keyClicks_.push_back({code, Clock::now(), framesWritten(diskAudio_)});
+    keyClicks_.push_back({code, Clock::now(), framesWritten(audioFile_)});
     return clickAt(place_.onDisplay(zoneCentre(*zone)));
 }
 

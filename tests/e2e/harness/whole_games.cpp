@@ -65,8 +65,8 @@ std::string unheardNote(GameSession& session)
         if (!note) return "the note file " + file + ".wav is not 16-bit stereo at 22050 Hz";
         notes.emplace(zone.code, std::move(*note));
     }
-    if (session.diskAudioRate() <= 0) return "the disk audio probe did not run";
-    const Sound sound = session.diskAudio();
+    if (session.audioRate() <= 0) return "the disk audio probe did not run";
+    const Sound sound = session.audio();
     const auto& clicks = session.keyClicks();
     std::size_t click = 0; // the first click not yet met
     std::optional<std::size_t> lastStart;
@@ -77,8 +77,10 @@ std::string unheardNote(GameSession& session)
         ++seen;
         // A note begins after the one before it, within as long again as the screen took between
         // them, give or take a couple of seconds of a busy machine.
+        // The first, after as long as the screen took since the output began, if it began before.
         std::size_t from = lastStart ? *lastStart + sound.framesIn(0.05) : 0;
-        const double gap = lastStart ? std::chrono::duration<double>(sighting.when - lastSeen).count() : 0;
+        const auto since = lastStart ? std::optional<Clock::time_point>(lastSeen) : session.audioStart();
+        const double gap = since ? std::chrono::duration<double>(sighting.when - *since).count() : 0;
         // A click sent since the note before that lit this key sounds after the click.
         std::string how = "played";
         for (; click < clicks.size() && clicks[click].when < sighting.when; ++click)
