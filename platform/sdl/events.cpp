@@ -66,10 +66,12 @@ Drained SdlEvents::drain(DisplaySize display)
         case SDL_MOUSEMOTION:
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            if (bridge_.dialog())
+            if (bridge_.dialog()) {
                 onDialogMouse(event, display);
-            else
+            } else {
                 onMouse(event);
+                drained.pointerMoved = true;
+            }
             break;
         default:
             break;

@@ -77,8 +77,8 @@ bool anyKeyHeld()
 
 class MainLoop {
 public:
-    MainLoop(ThreadBridge& bridge, SdlDisplay& display)
-        : bridge_(bridge), display_(display), events_(bridge), wait_(DisplayWait::find())
+    MainLoop(ThreadBridge& bridge, SdlDisplay& display, SdlPlatform& machine)
+        : bridge_(bridge), display_(display), machine_(machine), events_(bridge), wait_(DisplayWait::find())
     {
     }
 
@@ -94,6 +94,9 @@ public:
                 return *closing;
             bridge_.waitForRefreshWork(nextPass(), wait_.descriptor());
             const Drained drained = events_.drain(display_.size());
+            // A player moves the pointer before a click: a resting sound output opens meanwhile.
+            if (drained.pointerMoved)
+                machine_.prepareSound();
             // Each Alt+Enter switches once, however close together they come. They are switched
             // once none more has come for a while: the classic library makes its window anew for a
             // mode, and keys that arrive while it does are lost with the old window. Input wakes
@@ -200,6 +203,7 @@ private:
 
     ThreadBridge& bridge_;
     SdlDisplay& display_;
+    SdlPlatform& machine_;
     SdlEvents events_;
     Image frame_;
     Presented presented_;
@@ -232,7 +236,7 @@ int runSdlProgram(const char* argv0, const std::function<void(Platform&)>& gameR
         machine.routineReturned();
     });
 
-    const Closing closing = MainLoop(bridge, display).run();
+    const Closing closing = MainLoop(bridge, display, machine).run();
     // A game thread stopped inside the platform can never be joined; it holds nothing and
     // touches nothing from here on, and goes with the process.
     if (closing.routineFinished)

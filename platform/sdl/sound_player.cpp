@@ -2,6 +2,8 @@
 // stream, decoded by the mixer's loader, and mixed by our own NoteMixer in place of the music.
 #include "sdl/sound_player.h"
 
+#include "sdl/sdl2/sdl2_calls.h"
+
 #include "services/file_bytes.h"
 #include "sound/note_mixer.h"
 #include "sound/wav_stream.h"
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <thread>
 #include <string>
 #include <utility>
 
@@ -22,14 +25,29 @@ namespace {
 constexpr int outputRate = 22050;
 constexpr Uint16 outputFormat = AUDIO_S16LSB;
 constexpr int outputChannels = 2;
-constexpr int outputFrames = 1024;
+// 11.6 ms a buffer: a click's note waits for the next one, on average half of it. Classic SDL 1.2's
+// sound server driver hands the server buffers of half the frames asked, too short to be refilled
+// in time on a busy machine: it is asked for twice as many.
+constexpr int outputFrames = 256;
+int framesToAsk() { return loadedSdl2() ? outputFrames : 2 * outputFrames; }
 
-// Quiet mixes before the output rests. The last note's samples may still wait in the library's
-// conversion to its device (sdl12-compat), at most a mix's worth: two quiet mixes push them all out,
-// so a rest never holds back the end of a note to sound before the next one.
-constexpr std::size_t quietMixesBeforeRest = 2;
+// How long the output stays quiet before it rests. The game's playbacks and a player's clicks
+// follow each other closer than this, so within them the output never has to open again. At least
+// two quiet mixes: the last note's samples may still wait in the library's conversion to its
+// device (sdl12-compat), at most a mix's worth, and two push them all out.
+constexpr double quietSecondsBeforeRest = 0.5;
+constexpr std::size_t leastQuietMixes = 2;
 
-// How far into the time between two mixes the output is paused, in mixes. sdl12-compat's device
+// A stream just opened may lose its first buffers while the sound server starts it: a note waits
+// for these many mixes of silence first (at most the time after them).
+constexpr std::uint64_t firstMixes = 2;
+constexpr std::chrono::milliseconds firstMixesWait{100};
+
+// An open output that has asked for no buffer for this long has stopped: a loaded machine delays a
+// mix by milliseconds, not by a second.
+constexpr std::chrono::seconds stallTime{1};
+
+// How far into the time between two mixes a paused rest begins, in mixes. sdl12-compat's device
 // takes half a mix a buffer, keeping a buffer in hand: paused right after a mix it still holds two
 // buffers of silence, which the next note must wait behind; once the device has taken the buffer
 // between two mixes it holds one, and the note comes as soon as it would without the rest. For
@@ -66,6 +84,13 @@ void sayNoSound()
                  chosen.c_str(), SDL_GetError());
 }
 
+// The line for an output that went away while the game played on.
+void sayOutputLost()
+{
+    std::fprintf(stderr, "quavermimic: the sound output was lost (%s); the game goes on without sound\n",
+                 SDL_GetError());
+}
+
 } // namespace
 
 SoundPlayer::SoundPlayer(std::function<void()> openFailed) : openFailed_(std::move(openFailed)) {}
@@ -79,11 +104,24 @@ bool SoundPlayer::openOutput()
             return false;
         startedAudio_ = true;
     }
-    if (Mix_OpenAudio(outputRate, outputFormat, outputChannels, outputFrames) != 0) {
+    if (!openDevice()) {
         releaseAudioSubsystem();
         return false;
     }
     open_ = true;
+    // The disk driver writes its file anew at each opening: it rests paused, where it costs no server.
+    char driver[32] = "";
+    closesToRest_ = SDL_AudioDriverName(driver, sizeof driver) && std::string(driver) != "disk";
+    if (mixer_)
+        outputKeeper_ = std::thread([this] { keepOutput(); });
+    return true;
+}
+
+bool SoundPlayer::openDevice()
+{
+    if (Mix_OpenAudio(outputRate, outputFormat, outputChannels, framesToAsk()) != 0)
+        return false;
+    deviceOpen_ = true;
     int rate = 0;
     Uint16 format = 0;
     int channels = 0;
@@ -92,10 +130,86 @@ bool SoundPlayer::openOutput()
         channels >= 1 && channels <= NoteMixer::maxChannels) {
         mixer_ = std::make_unique<NoteMixer>(channels, rate);
         rate_ = rate;
+        const double mixSeconds = double(framesToAsk()) / outputRate;
+        quietMixesBeforeRest_ = std::max(leastQuietMixes, std::size_t(quietSecondsBeforeRest / mixSeconds));
+        SDL_LockAudio();
+        mixesAtOpen_ = mixes_;
+        SDL_UnlockAudio();
         Mix_HookMusic(mixNotes, this);
-        rester_ = std::thread([this] { restWhenQuiet(); });
+    } else {
+        mixer_.reset();
     }
     return true;
+}
+
+void SoundPlayer::closeDevice()
+{
+    if (!deviceOpen_)
+        return;
+    Mix_HookMusic(nullptr, nullptr);
+    Mix_CloseAudio();
+    deviceOpen_ = false;
+    for (Mix_Chunk* chunk : chunks_)
+        Mix_FreeChunk(chunk);
+    chunks_.clear();
+    if (mixer_)
+        mixer_->clear();
+}
+
+bool SoundPlayer::wakeDevice()
+{
+    if (!resting_ || closed_ || lost_)
+        return !lost_;
+    if (!deviceOpen_ && (!openDevice() || !mixer_)) {
+        loseOutput();
+        return false;
+    }
+    resting_ = false;
+    SDL_PauseAudio(0);
+    return true;
+}
+
+void SoundPlayer::loseOutput()
+{
+    if (lost_)
+        return;
+    sayOutputLost();
+    lost_ = true;
+    resting_ = false;
+    closeDevice();
+}
+
+void SoundPlayer::awaitFirstMixes()
+{
+    const auto giveUp = MixClock::now() + firstMixesWait;
+    for (;;) {
+        SDL_LockAudio();
+        const bool started = mixes_ >= mixesAtOpen_ + firstMixes;
+        SDL_UnlockAudio();
+        if (started || MixClock::now() > giveUp)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+bool SoundPlayer::stalled()
+{
+    if (resting_)
+        return false;
+    SDL_LockAudio();
+    const bool mixed = mixes_ > mixesAtOpen_;
+    const MixClock::time_point last = lastMix_;
+    SDL_UnlockAudio();
+    return mixed && MixClock::now() - last > stallTime;
+}
+
+void SoundPlayer::prepare()
+{
+    {
+        std::lock_guard<std::mutex> hold(restLock_);
+        wakeWanted_ = true;
+    }
+    restCalled_.notify_one();
 }
 
 void SoundPlayer::mixNotes(void* player, std::uint8_t* stream, int length)
@@ -108,7 +222,7 @@ void SoundPlayer::mixNotes(void* player, std::uint8_t* stream, int length)
     self.lastMix_ = MixClock::now();
     self.mixTime_ = std::chrono::duration_cast<MixClock::duration>(std::chrono::duration<double>(double(frames) / self.rate_));
     ++self.mixes_;
-    if (notes.quietMixes() != quietMixesBeforeRest)
+    if (notes.quietMixes() != self.quietMixesBeforeRest_)
         return;
     {
         std::lock_guard<std::mutex> hold(self.restLock_);
@@ -117,13 +231,24 @@ void SoundPlayer::mixNotes(void* player, std::uint8_t* stream, int length)
     self.restCalled_.notify_one();
 }
 
-void SoundPlayer::restWhenQuiet()
+void SoundPlayer::keepOutput()
 {
     std::unique_lock<std::mutex> wait(restLock_);
     for (;;) {
-        restCalled_.wait(wait, [this] { return restWanted_ || restEnds_; });
+        restCalled_.wait(wait, [this] { return restWanted_ || wakeWanted_ || restEnds_; });
         if (restEnds_)
             return;
+        if (wakeWanted_) {
+            wakeWanted_ = false;
+            wait.unlock();
+            {
+                std::lock_guard<std::mutex> hold(lock_);
+                if (resting_ && !deviceOpen_)
+                    wakeDevice();
+            }
+            wait.lock();
+            continue;
+        }
         restWanted_ = false;
         for (bool tryAgain = true; tryAgain;) {
             wait.unlock();
@@ -139,13 +264,20 @@ void SoundPlayer::restWhenQuiet()
             {
                 // No note starts meanwhile; one that started since the call has ended the quiet.
                 std::lock_guard<std::mutex> hold(lock_);
-                SDL_LockAudio();
-                const bool quiet = mixer_->quietMixes() >= quietMixesBeforeRest;
-                const bool betweenMixes = mixes_ == mixes;
-                SDL_UnlockAudio();
-                tryAgain = quiet && !betweenMixes && !resting_ && !closed_; // woken after the next mix
-                if (quiet && betweenMixes && !resting_ && !closed_) {
-                    SDL_PauseAudio(1);
+                bool quiet = false, betweenMixes = false;
+                if (deviceOpen_) {
+                    SDL_LockAudio();
+                    quiet = mixer_->quietMixes() >= quietMixesBeforeRest_;
+                    betweenMixes = mixes_ == mixes;
+                    SDL_UnlockAudio();
+                }
+                const bool rest = quiet && !resting_ && !closed_ && !lost_;
+                tryAgain = rest && !betweenMixes; // woken after the next mix
+                if (rest && betweenMixes) {
+                    if (closesToRest_)
+                        closeDevice();
+                    else
+                        SDL_PauseAudio(1);
                     resting_ = true;
                 }
             }
@@ -157,7 +289,7 @@ void SoundPlayer::restWhenQuiet()
 void SoundPlayer::play(const std::string& path)
 {
     std::unique_lock<std::mutex> hold(lock_);
-    if (closed_)
+    if (closed_ || lost_)
         return;
     if (!open_ && !openOutput()) {
         sayNoSound();
@@ -165,11 +297,20 @@ void SoundPlayer::play(const std::string& path)
         openFailed_();
         return;
     }
+    // The library stops its output for good when the device or the server behind it goes away;
+    // one library's driver stops asking for buffers instead.
+    if (deviceOpen_ && (SDL_GetAudioStatus() == SDL_AUDIO_STOPPED || stalled())) {
+        loseOutput();
+        return;
+    }
     if (!mixer_)
         return;
-    // Read and decoded before the note before it is touched, so that the new one starts right
-    // where the old one begins to fade.
+    // Read and decoded (at the output's format, so with the output open) before the note before it
+    // is touched, so that the new one starts right where the old one begins to fade.
+    if (resting_ && !deviceOpen_ && !wakeDevice())
+        return;
     Mix_Chunk* chunk = loadNote(path);
+    awaitFirstMixes();
     const std::size_t frameBytes = sizeof(std::int16_t) * std::size_t(mixer_->channels());
     SDL_LockAudio();
     if (chunk)
@@ -178,10 +319,7 @@ void SoundPlayer::play(const std::string& path)
         mixer_->start(nullptr, 0); // a missing or unreadable note is silent, and says nothing
     SDL_UnlockAudio();
     // Woken once the note is in the mixer, so that the first buffer the library asks for holds it.
-    if (resting_) {
-        SDL_PauseAudio(0);
-        resting_ = false;
-    }
+    wakeDevice();
     if (chunk)
         chunks_.push_back(chunk);
     releaseFinished();
@@ -189,28 +327,24 @@ void SoundPlayer::play(const std::string& path)
 
 void SoundPlayer::close()
 {
-    std::thread rester;
+    std::thread keeper;
     {
         std::lock_guard<std::mutex> hold(lock_);
         closed_ = true;
-        rester = std::move(rester_);
+        keeper = std::move(outputKeeper_);
     }
-    if (rester.joinable()) {
+    if (keeper.joinable()) {
         {
             std::lock_guard<std::mutex> hold(restLock_);
             restEnds_ = true;
         }
         restCalled_.notify_one();
-        rester.join();
+        keeper.join();
     }
     std::lock_guard<std::mutex> hold(lock_);
     if (!open_)
         return;
-    Mix_HookMusic(nullptr, nullptr);
-    Mix_CloseAudio();
-    for (Mix_Chunk* chunk : chunks_)
-        Mix_FreeChunk(chunk);
-    chunks_.clear();
+    closeDevice();
     mixer_.reset();
     open_ = false;
     resting_ = false;

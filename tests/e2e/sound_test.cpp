@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <thread>
 
 namespace e2e {
 namespace {
@@ -145,6 +146,34 @@ TEST(NoteCuts, theLosingJingleBendsNoMoreSharplyAtItsCutsThanInsideItsNotes)
         EXPECT_LE(bends->atCuts[i], bends->sharpestInside) << "at the cut before jingle note " << i + 1;
 }
 
+// Silence costs the sound server nothing: once the notes are over the game's stream leaves it, and
+// a click brings it back in time for the note.
+TEST(QuietOutput, leavesTheSoundServerOnceTheNotesAreOverAndComesBackForTheNextClick)
+{
+    GameSession session;
+    ASSERT_EQ(session.trouble(), "");
+    if (!session.soundServer()) GTEST_SKIP() << "the disk driver rests paused; through a sound server only";
+    const auto d1 = readNoteFile(buildFolder() + "/data/d1.wav");
+    ASSERT_TRUE(d1.has_value());
+    ASSERT_TRUE(session.waitForFirstNote().has_value());
+    ASSERT_TRUE(session.pressKey("f"));
+    ASSERT_EQ(session.waitForClearedScreen({{12, 30, "Free Play mode..."}}), "");
+    const auto waitForStreams = [&](int count) {
+        for (const auto giveUp = Clock::now() + 60s; Clock::now() < giveUp; std::this_thread::sleep_for(50ms))
+            if (session.soundServer()->playingStreams() == count) return true;
+        return false;
+    };
+    ASSERT_TRUE(waitForStreams(0)) << "the game still streams to the server in silence";
+    const std::size_t beforeClick = framesWritten(session.audioFile());
+    ASSERT_TRUE(session.clickKey("D1"));
+    ASSERT_TRUE(session.watch().waitFor("D1", 10s));
+    ASSERT_TRUE(waitForAudio(session, framesWritten(session.audioFile()) + std::size_t(session.audioRate())));
+    const Sound sound = session.audio();
+    EXPECT_TRUE(findNote(sound, beforeClick, sound.frames(), *d1, framesIn(fadeAllowance)).has_value())
+        << "the click after the rest did not sound";
+    EXPECT_TRUE(waitForStreams(0)) << "the stream did not leave again after the note";
+}
+
 // --- hostile note files: the game goes on, silently where the file is no sound, and writes nothing ---
 
 using Bytes = std::vector<char>;
@@ -256,8 +285,11 @@ TEST_P(HostileNoteFile, inFreePlay)
     ASSERT_TRUE(e1Start.has_value()) << "E1 did not sound after the hostile D1";
     if (!note.sounds) {
         // A resampling output rings a little ahead of a note's start.
+        const std::size_t loud = firstLoudFrame(sound, beforeClicks);
         EXPECT_TRUE(silentBetween(sound, beforeClicks, *e1Start - sound.framesIn(fadeAllowance)))
-            << "something sounded for D1";
+            << "something sounded for D1: level " << (loud < sound.frames() ? sound.level(loud) : 0) << " at "
+            << double(loud) / sound.rate << " s, E1 at " << double(*e1Start) / sound.rate << " s, the clicks at "
+            << double(beforeClicks) / sound.rate << " s";
     }
     EXPECT_FALSE(session.game().waitForExit(std::chrono::milliseconds(0)).has_value());
     EXPECT_EQ(folderState(options.programFolder), before) << "the game changed its folder";

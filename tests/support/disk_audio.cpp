@@ -89,8 +89,10 @@ int diskAudioRate(const std::string& libraryFolder)
 
 int diskAudioDelay(const std::string& libraryFolder)
 {
-    constexpr int bufferFrames = 1024;
+    // The game's output buffer: 512 frames on classic SDL 1.2, whose disk driver writes the output's
+    // 22050 frames a second; 256 on sdl12-compat, whose SDL 2 device runs at a rate of its own.
     const int rate = diskAudioRate(libraryFolder) > 0 ? diskAudioRate(libraryFolder) : outputRate;
+    const int bufferFrames = rate == outputRate ? 512 : 256;
     return int(std::lround(1000.0 * bufferFrames / rate));
 }
 
@@ -244,6 +246,32 @@ std::optional<TuneBends> tuneBends(const Sound& sound, std::size_t from, const s
         bends.atCuts.push_back(sharpestBend(sound, starts[i + 1] - before, starts[i + 1] + fade));
     }
     return bends;
+}
+
+std::vector<std::size_t> brokenNotes(const Sound& sound, const std::vector<PlayedNote>& run)
+{
+    const std::size_t skip = framesIn(fadeAllowance);
+    std::vector<std::optional<std::size_t>> starts;
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        const std::size_t from = i && starts[i - 1] ? std::max(run[i].from, *starts[i - 1] + 1) : run[i].from;
+        starts.push_back(findNote(sound, from, from + sound.framesIn(2), *run[i].note, skip));
+    }
+    const double step = double(sound.rate) / outputRate;
+    std::vector<std::size_t> broken;
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        const Sound& note = *run[i].note;
+        if (!starts[i]) {
+            broken.push_back(i);
+            continue;
+        }
+        // The note's frames from the skip on, up to the next one's start, less its fade.
+        const std::size_t whole = note.frames() - firstLoudFrame(note, 0) - skip;
+        const std::size_t untilNext = i + 1 < run.size() && starts[i + 1]
+            ? std::size_t(double(*starts[i + 1] - *starts[i]) / step) : whole + skip;
+        const std::size_t expected = std::min(whole, untilNext - std::min(untilNext, 2 * skip));
+        if (framesMatchingNote(sound, *starts[i], note, skip) < expected) broken.push_back(i);
+    }
+    return broken;
 }
 
 } // namespace e2e

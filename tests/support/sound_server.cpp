@@ -130,6 +130,13 @@ bool SoundServer::pactl(const std::vector<std::string>& arguments, std::string* 
     return status == 0;
 }
 
+int SoundServer::playingStreams() const
+{
+    std::string list;
+    if (!pactl({"list", "short", "sink-inputs"}, &list)) return -1;
+    return int(std::count(list.begin(), list.end(), '\n'));
+}
+
 bool SoundServer::waitForSink()
 {
     const auto deadline = std::chrono::steady_clock::now() + patience;
@@ -160,10 +167,11 @@ void SoundServer::startPulseAudio()
         return;
     }
     mkdir(runtime_.file("pulse").c_str(), 0700);
-    // As root on a machine of its own: no system mode, no real-time, no idle exit, no module search
-    // beyond the script.
+    // As root on a machine of its own: no system mode, no idle exit, no module but the script's; its
+    // mixing thread at real-time priority, as a desktop's server has it through RealtimeKit (PipeWire
+    // takes it by itself).
     const std::string command = "exec pulseaudio -n -F " + quoted(script) +
-        " --daemonize=no --system=no --use-pid-file=no --exit-idle-time=-1 --realtime=no --high-priority=no"
+        " --daemonize=no --system=no --use-pid-file=no --exit-idle-time=-1 --realtime=yes --high-priority=yes"
         " --disable-shm=no --log-target=stderr 2>>" + quoted(runtime_.file("server.log"));
     programs_.push_back(std::make_unique<Process>(std::vector<std::string>{"sh", "-c", command},
         Environment{{"XDG_RUNTIME_DIR", runtime_.path()}, {"HOME", runtime_.path()},

@@ -53,6 +53,8 @@ public:
     // The process ids of the server's programs, for measuring what it costs.
     std::vector<pid_t> pids() const;
 
+    // How many streams play into the server now (its sink inputs); -1 when it cannot be asked.
+    int playingStreams() const;
     // Ends the server at once (SIGKILL to every one of its programs), as a crash would.
     void kill();
 

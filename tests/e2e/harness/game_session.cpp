@@ -94,12 +94,14 @@ GameSession::GameSession(SessionOptions options)
             trouble_ = server_->trouble();
             return;
         }
-        recording_ = std::make_unique<support::SoundServer::Recording>(*server_, audioFile_);
-        if (!recording_->started()) {
-            trouble_ = "cannot record the sound server's monitor";
-            return;
+        if (options_.recordSound) {
+            recording_ = std::make_unique<support::SoundServer::Recording>(*server_, audioFile_);
+            if (!recording_->started()) {
+                trouble_ = "cannot record the sound server's monitor";
+                return;
+            }
+            audioStart_ = Clock::now();
         }
-        audioStart_ = Clock::now();
         for (const auto& [name, value] : server_->environment()) setVariable(environment, name, value);
         setVariable(environment, "SDL_AUDIODRIVER", server_->sdlDriver(libraryFolder_));
     } else {

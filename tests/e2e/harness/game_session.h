@@ -35,6 +35,9 @@ struct SessionOptions {
     // sink's monitor is recorded, as a player hears it.
     // QUAVER_TEST_SOUND (disk, pulseaudio or pipewire) picks it for the cases that listen.
     std::optional<support::SoundServerKind> soundServer = support::soundServerOfTest();
+    // Whether the session records the server's monitor into audioFile() (a recording keeps the
+    // server busy: a measure of the server's idle cost makes its own).
+    bool recordSound = true;
     // Set in the game's environment over the session's own (SDL_AUDIODRIVER and where it writes or plays).
     support::Environment environment;
     // Put in front of the program, as {"strace", "-f", "-o", FILE}.
