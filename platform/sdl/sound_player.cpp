@@ -17,6 +17,7 @@
 #include <new>
 #include <thread>
 #include <string>
+#include <system_error>
 #include <utility>
 
 namespace platform {
@@ -112,8 +113,19 @@ bool SoundPlayer::openOutput()
     // The disk driver writes its file anew at each opening: it rests paused, where it costs no server.
     char driver[32] = "";
     closesToRest_ = SDL_AudioDriverName(driver, sizeof driver) && std::string(driver) != "disk";
-    if (mixer_)
-        outputKeeper_ = std::thread([this] { keepOutput(); });
+    if (mixer_) {
+        try {
+            outputKeeper_ = std::thread([this] { keepOutput(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: no sound output either, which ends the game as one that cannot open.
+            closeDevice();
+            mixer_.reset();
+            open_ = false;
+            releaseAudioSubsystem();
+            SDL_SetError("no thread for the sound output");
+            return false;
+        }
+    }
     return true;
 }
 

@@ -1,6 +1,7 @@
 // sound_server_faults_test.cpp -- the real game when its sound server is not there or goes away:
 // the game falls back as SDL's drivers do and ends with one line when nothing opens; a server that
-// ends mid-game leaves the game going on in silence, answering every click and key, with one line.
+// ends mid-game leaves the game going on in silence, answering every click and key, with one line;
+// a sound thread that cannot be had ends the game as a sound output that cannot open.
 #include "game_session.h"
 #include "proc_stats.h"
 
@@ -79,6 +80,22 @@ INSTANTIATE_TEST_SUITE_P(Servers, NoSoundServer, testing::Values(NoServer::noneR
     [](const testing::TestParamInfo<NoServer>& info) {
         return std::string(info.param == NoServer::noneRuns ? "noneRuns" : "itsSocketsGone");
     });
+
+// With 64 MiB of address space the game runs, but its first note finds no room for the sound
+// output's own thread: that ends the game as an output that cannot open, never with an abort.
+TEST(NoSoundThread, endsTheGameAtItsFirstNoteWithOneLineAndStatus10001)
+{
+    support::TempFolder folder;
+    SessionOptions options;
+    options.soundServer.reset();
+    options.wrapper = {"sh", "-c", "ulimit -v 65536 && exec \"$0\" 2>\"" + folder.file("errors") + "\""};
+    GameSession session(options);
+    ASSERT_EQ(session.trouble(), "");
+    EXPECT_EQ(session.game().waitForExit(milliseconds(60000)), std::optional<int>(10001 & 0xFF));
+    const std::string errors = textOf(folder.file("errors"));
+    EXPECT_EQ(gameLines(errors), 1) << errors;
+    EXPECT_NE(errors.find("quavermimic: no sound: the audio output cannot be opened"), std::string::npos) << errors;
+}
 
 class SoundServerEnds : public testing::TestWithParam<support::SoundServerKind> {};
 
