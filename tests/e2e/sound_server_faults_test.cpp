@@ -32,6 +32,18 @@ int gameLines(const std::string& text)
     return count;
 }
 
+// Runs the game, which ends at its first note for want of sound with its one line in `errors`.
+void expectNoSoundEnd(const SessionOptions& options, const std::string& errorFile)
+{
+    GameSession session(options);
+    ASSERT_EQ(session.trouble(), "");
+    // An exit status keeps its low eight bits: 10001 reads as 17.
+    EXPECT_EQ(session.game().waitForExit(milliseconds(60000)), std::optional<int>(10001 & 0xFF));
+    const std::string errors = textOf(errorFile);
+    EXPECT_EQ(gameLines(errors), 1) << errors;
+    EXPECT_NE(errors.find("quavermimic: no sound: the audio output cannot be opened"), std::string::npos) << errors;
+}
+
 // Runs the game with its standard error into the file, and with no audio driver named, so that
 // SDL tries its drivers in its own order.
 std::vector<std::string> unnamedDriverInto(const std::string& errors)
@@ -67,13 +79,7 @@ TEST_P(NoSoundServer, endsTheGameAtItsFirstNoteWithOneLineAndStatus10001)
             {"PULSE_CLIENTCONFIG", folder.file("client.conf")}, {"PIPEWIRE_RUNTIME_DIR", folder.path()}};
     }
     options.wrapper = unnamedDriverInto(folder.file("errors"));
-    GameSession session(options);
-    ASSERT_EQ(session.trouble(), "");
-    // An exit status keeps its low eight bits: 10001 reads as 17.
-    EXPECT_EQ(session.game().waitForExit(milliseconds(60000)), std::optional<int>(10001 & 0xFF));
-    const std::string errors = textOf(folder.file("errors"));
-    EXPECT_EQ(gameLines(errors), 1) << errors;
-    EXPECT_NE(errors.find("quavermimic: no sound: the audio output cannot be opened"), std::string::npos) << errors;
+    expectNoSoundEnd(options, folder.file("errors"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, NoSoundServer, testing::Values(NoServer::noneRuns, NoServer::socketsGone),
@@ -89,12 +95,7 @@ TEST(NoSoundThread, endsTheGameAtItsFirstNoteWithOneLineAndStatus10001)
     SessionOptions options;
     options.soundServer.reset();
     options.wrapper = {"sh", "-c", "ulimit -v 65536 && exec \"$0\" 2>\"" + folder.file("errors") + "\""};
-    GameSession session(options);
-    ASSERT_EQ(session.trouble(), "");
-    EXPECT_EQ(session.game().waitForExit(milliseconds(60000)), std::optional<int>(10001 & 0xFF));
-    const std::string errors = textOf(folder.file("errors"));
-    EXPECT_EQ(gameLines(errors), 1) << errors;
-    EXPECT_NE(errors.find("quavermimic: no sound: the audio output cannot be opened"), std::string::npos) << errors;
+    expectNoSoundEnd(options, folder.file("errors"));
 }
 
 class SoundServerEnds : public testing::TestWithParam<support::SoundServerKind> {};
