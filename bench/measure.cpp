@@ -25,6 +25,8 @@
 #include <memory>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <mutex>
 #include <thread>
@@ -360,6 +362,182 @@ std::pair<Point, Point> imageCorners(const ImagePlace& place)
     return {place.origin, {place.origin.x + place.width - 1, place.origin.y + place.height - 1}};
 }
 
+// Until the game shows itself, then until its first text. On X11 the window's map; on Wayland,
+// where the game's surface is no X window, the first read showing its black full screen over
+// weston's desktop. A read's time is when it began: what it shows was on the display by then.
+std::string timeLaunch(GameSession& session, Display* mapWatch, Clock::time_point launched, const Setting& setting,
+    const Target& target, Figures& figures)
+{
+    Clock::time_point mapped;
+    if (!target.wayland) {
+        if (!waitForMap(mapWatch, 20s, &mapped)) return "no window was mapped";
+    } else {
+        for (const auto deadline = Clock::now() + 20s;; std::this_thread::sleep_for(milliseconds(setting.pollMs))) {
+            const auto reading = Clock::now();
+            if (blackFullScreen(session, session.screen())) {
+                mapped = reading;
+                break;
+            }
+            if (reading > deadline) return "no full screen was shown";
+        }
+    }
+    figures.launchToWindowMs = msBetween(launched, mapped);
+    const auto textSeen = waitForAnnouncement(session, target, setting.pollMs);
+    if (!textSeen) return "no first text";
+    figures.launchToTextMs = msBetween(launched, *textSeen);
+    return "";
+}
+
+// Turns 1 and 2 played back right, the memory taken after the first; then turn 3's playback timed
+// from its first note.
+std::string playThreeTurns(GameSession& session, const Target& target, Figures& figures)
+{
+    const auto turnOne = session.watchNotes(1, 40s);
+    if (turnOne.size() != 1 || !session.watch().waitFor("00", 10s)) return "turn 1 did not play";
+    if (!playNote(session, target, turnOne[0])) return "turn 1's note did not answer its click";
+    const auto turnTwo = session.watchNotes(2);
+    figures.residentMbAfterFirstTurn = double(residentKb(session.game().pid())) / 1024;
+    if (turnTwo.size() != 2 || !session.watch().waitFor("00", 10s) || !playNote(session, target, turnTwo[0]) ||
+        !playNote(session, target, turnTwo[1]))
+        return "turn 2 did not go through";
+
+    const auto first = session.watch().waitForKey(20s);
+    if (!first) return "turn 3 did not play";
+    figures.timeline.push_back(0);
+    while (figures.timeline.size() < 6) {
+        const auto next = session.watch().next(5s);
+        if (!next) return "turn 3's playback stopped short";
+        figures.timeline.push_back(duration<double>(next->when - first->when).count());
+    }
+    return "";
+}
+
+// The idle moments one after another: the player's turn, the pause, the help page, free play.
+std::string measureIdleMoments(GameSession& session, const Setting& setting, const Target& target, Figures& figures)
+{
+    // The player's turn has begun 0.5 s after the last keyboard; nothing is touched from here.
+    std::this_thread::sleep_for(1s);
+    measureIdle(session, setting, idleTurn, figures);
+
+    // Weston draws the pointer into its picture: it rests in the corner while the screen is read.
+    if (target.wayland) session.restPointer();
+    if (!session.pressKey("Pause")) return "cannot press Pause";
+    measureIdle(session, setting, idlePaused, figures);
+    // The key that ends the pause is swallowed: the H after it is a command.
+    if (!session.pressKey("space") || !session.pressKey("h") ||
+        !session.waitForText(28, 26, "PRESS ANY KEY TO CONTINUE", 10s).empty())
+        return "the help page did not show after the pause";
+    measureIdle(session, setting, idleHelp, figures);
+    if (!session.pressKey("space") || !session.watch().waitFor("00", 10s)) return "the help page did not close";
+
+    if (!session.pressKey("f") || !session.waitForClearedScreen({{12, 30, "Free Play mode..."}}, 10s).empty() ||
+        !session.watch().waitFor("00", 10s))
+        return "free play did not begin";
+    measureIdle(session, setting, idleFreePlay, figures);
+    return "";
+}
+
+// A click in free play and when it was pressed.
+struct Click {
+    std::string code;
+    Clock::time_point pressed;
+};
+
+// Ten clicks on the keys, each timed until the screen shows its key lit; stops at the first that
+// does not light its key.
+std::vector<Click> clickKeys(GameSession& session, Display* hand, const Target& target, Figures& figures)
+{
+    std::vector<Click> clicks;
+    for (int i = 0; i < 10; ++i) {
+        const KeyZone& zone = keyZones[std::size_t(i * 3) % keyZones.size()];
+        const Point centre = session.place().onDisplay(zoneCentre(zone));
+        XTestFakeMotionEvent(hand, -1, centre.x, centre.y, CurrentTime);
+        XSync(hand, False);
+        std::this_thread::sleep_for(50ms);
+        session.watch().skipToNow();
+        XTestFakeButtonEvent(hand, 1, True, CurrentTime);
+        XSync(hand, False);
+        const auto pressed = Clock::now();
+        if (target.wayland) session.restPointer();
+        std::this_thread::sleep_for(30ms);
+        XTestFakeButtonEvent(hand, 1, False, CurrentTime);
+        XSync(hand, False);
+        const auto seen = session.watch().waitFor(zone.code, 5s);
+        if (!seen || !session.watch().waitFor("00", 5s)) break;
+        figures.clickToPictureMs.push_back(msBetween(pressed, seen->when));
+        clicks.push_back({zone.code, pressed});
+        // The note (0.9 s) ends before the next click, so each onset stands out from silence.
+        std::this_thread::sleep_for(900ms);
+    }
+    return clicks;
+}
+
+// Each click's time until the driver took the buffer where its note's samples begin.
+void timeClickSounds(const AudioTap& tap, const GameSession& session, const std::vector<Click>& clicks, Figures& figures)
+{
+    const Sound sound = tap.sound(session.libraryFolder());
+    for (std::size_t i = 0; i < clicks.size(); ++i) {
+        const Click& click = clicks[i];
+        std::string file = click.code;
+        for (auto& c : file) c = char(std::tolower(static_cast<unsigned char>(c)));
+        const auto note = readNoteFile(buildFolder() + "/data/" + file + ".wav");
+        if (!note) continue;
+        const std::size_t onset = noteStart(sound, tap.framesAt(click.pressed), *note);
+        const auto taken = tap.whenTaken(onset);
+        // An onset found only after the next click belongs to no click of this one: the output
+        // did not carry the file's samples as they are, and nothing is counted.
+        const bool beforeNext = i + 1 == clicks.size() || (taken && *taken < clicks[i + 1].pressed);
+        if (taken && beforeNext) figures.clickToSoundMs.push_back(msBetween(click.pressed, *taken));
+    }
+}
+
+// A flood of movements over the image, then a click: once it lights its key, the game has taken
+// every movement before it. Measured on X11 only (see measureFreePlay).
+std::string measureFlood(GameSession& session, Display* hand, const Setting& setting, Figures& figures)
+{
+    figures.residentMbBeforeFlood = double(residentKb(session.game().pid())) / 1024;
+    const auto [topLeft, bottomRight] = imageCorners(session.place());
+    session.watch().skipToNow();
+    if (!floodPointer(hand, setting.memoryFloodMoves, topLeft, bottomRight) || !session.clickKey("G1") ||
+        !session.watch().waitFor("G1", 120s) || !session.watch().waitFor("00", 10s))
+        return "the click after the pointer flood did not light its key";
+    figures.residentMbAfterFlood = double(residentKb(session.game().pid())) / 1024;
+    return "";
+}
+
+// Free play's turn waits for input, so no wait of the game stands between Esc and the end. Closes
+// the hand.
+std::string timeEscape(GameSession& session, Display* hand, Figures& figures)
+{
+    const KeyCode escape = XKeysymToKeycode(hand, XK_Escape);
+    XTestFakeKeyEvent(hand, escape, True, CurrentTime);
+    XTestFakeKeyEvent(hand, escape, False, CurrentTime);
+    XSync(hand, False);
+    const auto escaped = Clock::now();
+    XCloseDisplay(hand);
+    if (!session.game().waitForExit(milliseconds(10000))) return "Esc did not end the game";
+    figures.escapeToExitMs = msBetween(escaped, Clock::now());
+    return "";
+}
+
+// Free play from outside: clicks and their sounds, the flood on X11, and the way out.
+std::string measureFreePlay(GameSession& session, const AudioTap& tap, const Setting& setting, const Target& target,
+    Figures& figures)
+{
+    Display* hand = openDisplay(session.display());
+    if (!hand) return "cannot click";
+    timeClickSounds(tap, session, clickKeys(session, hand, target, figures), figures);
+    // Work-around (weston 10): it does not get a click through behind a flood of pointer movements.
+    if (!target.wayland) {
+        const std::string trouble = measureFlood(session, hand, setting, figures);
+        if (!trouble.empty()) {
+            XCloseDisplay(hand);
+            return trouble;
+        }
+    }
+    return timeEscape(session, hand, figures);
+}
+
 } // namespace
 
 bool waylandDesktop() { return true; }
@@ -388,138 +566,18 @@ Figures measureOnce(const Setting& setting, const Target& target)
     };
     const auto game = startGame(options, target);
     GameSession& session = *game;
-    auto fail = [&](const std::string& why) {
-        if (mapWatch) XCloseDisplay(mapWatch);
-        figures.trouble = why;
-        return figures;
-    };
-    if (!session.trouble().empty()) return fail(session.trouble());
-    if (!mapWatch) return fail("cannot watch the windows");
-
-    // On X11 the window's map; on Wayland, where the game's surface is no X window, the first read
-    // showing its black full screen over weston's desktop. A read's time is when it began: what it
-    // shows was on the display by then.
-    Clock::time_point mapped;
-    if (!target.wayland) {
-        if (!waitForMap(mapWatch, 20s, &mapped)) return fail("no window was mapped");
-    } else {
-        for (const auto deadline = Clock::now() + 20s;; std::this_thread::sleep_for(milliseconds(setting.pollMs))) {
-            const auto reading = Clock::now();
-            if (blackFullScreen(session, session.screen())) {
-                mapped = reading;
-                break;
-            }
-            if (reading > deadline) return fail("no full screen was shown");
-        }
-    }
-    figures.launchToWindowMs = msBetween(launched, mapped);
-    const auto textSeen = waitForAnnouncement(session, target, setting.pollMs);
-    if (!textSeen) return fail("no first text");
-    figures.launchToTextMs = msBetween(launched, *textSeen);
-
-    const auto turnOne = session.watchNotes(1, 40s);
-    if (turnOne.size() != 1 || !session.watch().waitFor("00", 10s)) return fail("turn 1 did not play");
-    if (!playNote(session, target, turnOne[0])) return fail("turn 1's note did not answer its click");
-    const auto turnTwo = session.watchNotes(2);
-    figures.residentMbAfterFirstTurn = double(residentKb(session.game().pid())) / 1024;
-    if (turnTwo.size() != 2 || !session.watch().waitFor("00", 10s) || !playNote(session, target, turnTwo[0]) ||
-        !playNote(session, target, turnTwo[1]))
-        return fail("turn 2 did not go through");
-
-    const auto first = session.watch().waitForKey(20s);
-    if (!first) return fail("turn 3 did not play");
-    figures.timeline.push_back(0);
-    while (figures.timeline.size() < 6) {
-        const auto next = session.watch().next(5s);
-        if (!next) return fail("turn 3's playback stopped short");
-        figures.timeline.push_back(duration<double>(next->when - first->when).count());
-    }
-
-    // The player's turn has begun 0.5 s after the last keyboard; nothing is touched from here.
-    std::this_thread::sleep_for(1s);
-    measureIdle(session, setting, idleTurn, figures);
-
-    // Weston draws the pointer into its picture: it rests in the corner while the screen is read.
-    if (target.wayland) session.restPointer();
-    if (!session.pressKey("Pause")) return fail("cannot press Pause");
-    measureIdle(session, setting, idlePaused, figures);
-    // The key that ends the pause is swallowed: the H after it is a command.
-    if (!session.pressKey("space") || !session.pressKey("h") ||
-        !session.waitForText(28, 26, "PRESS ANY KEY TO CONTINUE", 10s).empty())
-        return fail("the help page did not show after the pause");
-    measureIdle(session, setting, idleHelp, figures);
-    if (!session.pressKey("space") || !session.watch().waitFor("00", 10s)) return fail("the help page did not close");
-
-    if (!session.pressKey("f") || !session.waitForClearedScreen({{12, 30, "Free Play mode..."}}, 10s).empty() ||
-        !session.watch().waitFor("00", 10s))
-        return fail("free play did not begin");
-    measureIdle(session, setting, idleFreePlay, figures);
-    Display* hand = openDisplay(session.display());
-    if (!hand) return fail("cannot click");
-    std::vector<std::pair<std::string, Clock::time_point>> clicks;
-    {
-        for (int i = 0; i < 10; ++i) {
-            const KeyZone& zone = keyZones[std::size_t(i * 3) % keyZones.size()];
-            const Point centre = session.place().onDisplay(zoneCentre(zone));
-            XTestFakeMotionEvent(hand, -1, centre.x, centre.y, CurrentTime);
-            XSync(hand, False);
-            std::this_thread::sleep_for(50ms);
-            session.watch().skipToNow();
-            XTestFakeButtonEvent(hand, 1, True, CurrentTime);
-            XSync(hand, False);
-            const auto pressed = Clock::now();
-            if (target.wayland) session.restPointer();
-            std::this_thread::sleep_for(30ms);
-            XTestFakeButtonEvent(hand, 1, False, CurrentTime);
-            XSync(hand, False);
-            const auto seen = session.watch().waitFor(zone.code, 5s);
-            if (!seen || !session.watch().waitFor("00", 5s)) break;
-            figures.clickToPictureMs.push_back(msBetween(pressed, seen->when));
-            clicks.emplace_back(zone.code, pressed);
-            // The note (0.9 s) ends before the next click, so each onset stands out from silence.
-            std::this_thread::sleep_for(900ms);
-        }
-        const Sound sound = tap.sound(session.libraryFolder());
-        for (std::size_t i = 0; i < clicks.size(); ++i) {
-            const auto& [code, pressed] = clicks[i];
-            std::string file = code;
-            for (auto& c : file) c = char(std::tolower(static_cast<unsigned char>(c)));
-            const auto note = readNoteFile(buildFolder() + "/data/" + file + ".wav");
-            if (!note) continue;
-            const std::size_t onset = noteStart(sound, tap.framesAt(pressed), *note);
-            const auto taken = tap.whenTaken(onset);
-            // An onset found only after the next click belongs to no click of this one: the output
-            // did not carry the file's samples as they are, and nothing is counted.
-            const bool beforeNext = i + 1 == clicks.size() || (taken && *taken < clicks[i + 1].second);
-            if (taken && beforeNext) figures.clickToSoundMs.push_back(msBetween(pressed, *taken));
-        }
-    }
-    // A flood of movements over the image, then a click: once it lights its key, the game has taken
-    // every movement before it. On X11 only: weston, which takes the movements from the X server
-    // and hands them on, did not get the click through behind such a flood.
-    if (!target.wayland) {
-        figures.residentMbBeforeFlood = double(residentKb(session.game().pid())) / 1024;
-        const auto [topLeft, bottomRight] = imageCorners(session.place());
-        session.watch().skipToNow();
-        if (!floodPointer(hand, setting.memoryFloodMoves, topLeft, bottomRight) || !session.clickKey("G1") ||
-            !session.watch().waitFor("G1", 120s) || !session.watch().waitFor("00", 10s)) {
-            XCloseDisplay(hand);
-            return fail("the click after the pointer flood did not light its key");
-        }
-        figures.residentMbAfterFlood = double(residentKb(session.game().pid())) / 1024;
-    }
-
-    // Free play's turn waits for input, so no wait of the game stands between Esc and the end.
-    const KeyCode escape = XKeysymToKeycode(hand, XK_Escape);
-    XTestFakeKeyEvent(hand, escape, True, CurrentTime);
-    XTestFakeKeyEvent(hand, escape, False, CurrentTime);
-    XSync(hand, False);
-    const auto escaped = Clock::now();
-    XCloseDisplay(hand);
-    if (!session.game().waitForExit(milliseconds(10000)))
-        return fail("Esc did not end the game");
-    figures.escapeToExitMs = msBetween(escaped, Clock::now());
-    XCloseDisplay(mapWatch);
+    if (!session.trouble().empty())
+        figures.trouble = session.trouble();
+    else if (!mapWatch)
+        figures.trouble = "cannot watch the windows";
+    else
+        for (const auto& step : std::initializer_list<std::function<std::string()>>{
+                 [&] { return timeLaunch(session, mapWatch, launched, setting, target, figures); },
+                 [&] { return playThreeTurns(session, target, figures); },
+                 [&] { return measureIdleMoments(session, setting, target, figures); },
+                 [&] { return measureFreePlay(session, tap, setting, target, figures); }})
+            if (!(figures.trouble = step()).empty()) break;
+    if (mapWatch) XCloseDisplay(mapWatch);
     return figures;
 }
 

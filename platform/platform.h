@@ -112,7 +112,7 @@ public:
     virtual double nextRandom() = 0;
 
     // --- the end ---
-    // Quit: marks the program as closing. The SDL back end never returns from it (the main thread
+    // Quit: marks the program as closing. The real back end never returns from it (the main thread
     // exits with status 0); a test double may return, and the game then does nothing more.
     virtual void endProgram() = 0;
 };

@@ -72,7 +72,7 @@ std::vector<std::shared_ptr<const Image>> ImageStore::pictureWholes() const
     std::vector<std::shared_ptr<const Image>> wholes;
     for (const auto& [handle, entry] : images_)
         if (const Picture* picture = std::get_if<Picture>(&entry))
-            if (picture->keptWhole())
+            if (picture->ownsWhole())
                 wholes.push_back(picture->whole());
     return wholes;
 }

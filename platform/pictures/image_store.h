@@ -31,7 +31,7 @@ public:
     // The plain image of a live handle; a picture is turned into one first, so that drawing and
     // printing on it leave the pictures it shares pixels with as they were.
     Image* plainImage(ImageHandle handle);
-    // The whole pixels of every picture held, for a new picture to be kept against.
+    // The whole pixels of every picture held, for a new picture to be patched over.
     std::vector<std::shared_ptr<const Image>> pictureWholes() const;
     // Forgets the image or picture; false for a handle that is not live. Pixels another picture
     // still draws from stay with that picture.

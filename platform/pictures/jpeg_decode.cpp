@@ -1,7 +1,8 @@
 // jpeg_decode.cpp -- JPEG pictures through libjpeg, row by row, keeping only the sampled pixels.
 //
-// libjpeg reports errors by calling back; ours leaves by longjmp to the one setjmp below. Every
-// object with a destructor lives from before that setjmp, so the jump skips none.
+// libjpeg reports errors, warnings and its progress by calling back; a decode that is to stop
+// leaves by longjmp to the one setjmp in decodeJpeg. Every object with a destructor lives from
+// before that setjmp, so the jump skips none.
 #include "pictures/jpeg_decode.h"
 
 #include <csetjmp>
@@ -15,67 +16,99 @@
 namespace platform {
 namespace {
 
-struct Errors {
-    jpeg_error_mgr manager; // first, so libjpeg's pointer to it is a pointer to this
+// What libjpeg calls back into while one picture decodes.
+struct DecodeWatch {
+    jpeg_error_mgr errors; // first, so libjpeg's pointer to it is a pointer to this
+    jpeg_progress_mgr progress{};
     std::jmp_buf escape;
-    bool dataRanShort = false;
+    const DecodeAbandoned* abandoned = nullptr;
 };
 
-[[noreturn]] void leave(j_common_ptr info)
+DecodeWatch& watchOf(j_common_ptr info)
 {
-    std::longjmp(reinterpret_cast<Errors*>(info->err)->escape, 1);
+    return *reinterpret_cast<DecodeWatch*>(info->err);
 }
 
-// Warnings go nowhere (the game writes nothing); only the decoder having run out of data inside
-// the picture counts: it would fill the rest with grey.
-void noteWarning(j_common_ptr info, int level)
+[[noreturn]] void stopDecoding(j_common_ptr info)
 {
-    if (level < 0 && info->err->msg_code == JWRN_HIT_MARKER)
-        reinterpret_cast<Errors*>(info->err)->dataRanShort = true;
+    std::longjmp(watchOf(info).escape, 1);
 }
 
-void say(j_common_ptr) {}
-
-// Allocations outside libjpeg, made where a throw must not cross the decoder's frames.
-template <typename T>
-bool sized(std::vector<T>& v, std::size_t n) noexcept
+[[noreturn]] void stopDecoding(j_decompress_ptr info)
 {
-    try {
-        v.assign(n, T());
+    stopDecoding(reinterpret_cast<j_common_ptr>(info));
+}
+
+// The warnings that say nothing about the picture's data. The end of the file coming before the
+// end marker is one only for Huffman coding, whose decoder warns besides when it needed data the
+// file lacked; arithmetic decoding takes the missing data as zeros without a word, so there a file
+// cut short and a whole one without its end marker look alike, and both are refused.
+bool harmlessWarning(int code, const jpeg_decompress_struct& info)
+{
+    switch (code) {
+    case JWRN_JFIF_MAJOR:
+    case JWRN_ADOBE_XFORM:
         return true;
-    } catch (const std::bad_alloc&) {
+    case JWRN_JPEG_EOF:
+        return !info.arith_code;
+    default:
         return false;
     }
 }
 
-bool sized(Image& image, int width, int height) noexcept
+// A warning about damaged or missing data stops the decode: the decoder would go on and fill the
+// rest of the picture with grey or noise. Traces (levels 0 and up) go nowhere; the game writes nothing.
+void onMessage(j_common_ptr info, int level)
 {
-    image.width = width;
-    image.height = height;
-    return sized(image.pixels, std::size_t(width) * std::size_t(height));
+    if (level >= 0)
+        return;
+    if (!harmlessWarning(info->err->msg_code, *reinterpret_cast<j_decompress_ptr>(info)))
+        stopDecoding(info);
 }
 
-bool samplesOf(std::vector<int>& samples, int fileSize, int drawnSize, int factor, int decodedSize) noexcept
+void sayNothing(j_common_ptr) {}
+
+// Called before each row of input or output: the decode stops past the scans allowed, or once the
+// program is closing.
+void onProgress(j_common_ptr info)
 {
-    try {
-        samples = keptSamples(fileSize, drawnSize, factor, decodedSize);
-        return true;
-    } catch (const std::bad_alloc&) {
-        return false;
+    const DecodeWatch& watch = watchOf(info);
+    if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > maxJpegScans)
+        stopDecoding(info);
+    if (watch.abandoned && *watch.abandoned && (*watch.abandoned)())
+        stopDecoding(info);
+}
+
+// Hooks the watch into the decoder, which from here on may stop by longjmp to the watch's escape.
+void startWatching(jpeg_decompress_struct& info, DecodeWatch& watch, const DecodeAbandoned& abandoned)
+{
+    info.err = jpeg_std_error(&watch.errors);
+    watch.errors.error_exit = stopDecoding;
+    watch.errors.emit_message = onMessage;
+    watch.errors.output_message = sayNothing;
+    watch.abandoned = &abandoned;
+    watch.progress.progress_monitor = onProgress;
+}
+
+// Reads the headers and sets the decoder up at the picture's full size, in the colour space its
+// pixels come out in; leaves it started, its first row next.
+void startDecoding(jpeg_decompress_struct& info, DecodeWatch& watch, const std::uint8_t* bytes, std::size_t size)
+{
+    jpeg_create_decompress(&info);
+    info.progress = &watch.progress;
+    info.mem->max_memory_to_use = maxJpegWorkingBytes;
+    jpeg_mem_src(&info, bytes, static_cast<unsigned long>(size));
+    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
+        stopDecoding(&info);
+    switch (info.jpeg_color_space) {
+    case JCS_GRAYSCALE: info.out_color_space = JCS_GRAYSCALE; break;
+    case JCS_CMYK:
+    case JCS_YCCK: info.out_color_space = JCS_CMYK; break;
+    default: info.out_color_space = JCS_RGB; break;
     }
-}
-
-int reductionFor(int width, int height, int drawnWidth, int drawnHeight)
-{
-    for (int factor = 8; factor > 1; factor /= 2)
-        if (std::int64_t(width) >= std::int64_t(drawnWidth) * factor && std::int64_t(height) >= std::int64_t(drawnHeight) * factor)
-            return factor;
-    return 1;
-}
-
-Pixel opaque(unsigned r, unsigned g, unsigned b)
-{
-    return 0xFF000000u | Pixel(r) << 16 | Pixel(g) << 8 | Pixel(b);
+    jpeg_start_decompress(&info);
+    if (info.output_components != 1 && info.output_components != 3 && info.output_components != 4)
+        stopDecoding(&info);
 }
 
 unsigned inkLeft(unsigned a, unsigned b)
@@ -88,78 +121,92 @@ unsigned inkLeft(unsigned a, unsigned b)
 Pixel toPixel(const JSAMPLE* p, int components, bool invertedInk)
 {
     if (components == 1)
-        return opaque(p[0], p[0], p[0]);
+        return packPixel(p[0], p[0], p[0]);
     if (components == 3)
-        return opaque(p[0], p[1], p[2]);
+        return packPixel(p[0], p[1], p[2]);
     unsigned left[4];
     for (int i = 0; i < 4; ++i)
         left[i] = invertedInk ? p[i] : 255u - p[i];
-    return opaque(inkLeft(left[0], left[3]), inkLeft(left[1], left[3]), inkLeft(left[2], left[3]));
+    return packPixel(inkLeft(left[0], left[3]), inkLeft(left[1], left[3]), inkLeft(left[2], left[3]));
+}
+
+// The pixels a draw takes of the picture, gathered as its rows go by.
+struct KeptPixels {
+    std::vector<int> columns, rows; // the picture's columns and rows kept, in rising order
+    Image image;                    // columns.size() x rows.size()
+    std::vector<JSAMPLE> decodedRow;
+    std::size_t rowsKept = 0;
+    int components = 3;
+    bool invertedInk = false;
+};
+
+// Sizes the kept pixels for the started decoder; false when memory runs out (allocations made where
+// a throw must not cross the decoder's frames).
+bool planKeptPixels(const jpeg_decompress_struct& info, int drawnWidth, int drawnHeight, KeptPixels& kept) noexcept
+{
+    const int width = int(info.output_width), height = int(info.output_height);
+    kept.components = info.output_components;
+    kept.invertedInk = kept.components == 4 && info.saw_Adobe_marker;
+    try {
+        kept.columns = sampleSources(width, drawnWidth);
+        kept.rows = sampleSources(height, drawnHeight);
+        kept.decodedRow.assign(std::size_t(width) * std::size_t(kept.components), JSAMPLE(0));
+        kept.image.width = int(kept.columns.size());
+        kept.image.height = int(kept.rows.size());
+        kept.image.pixels.assign(kept.columns.size() * kept.rows.size(), Pixel(0));
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+// The decoded row `y` into each kept row that stands for it.
+void keepRow(KeptPixels& kept, int y)
+{
+    for (; kept.rowsKept < kept.rows.size() && kept.rows[kept.rowsKept] == y; ++kept.rowsKept) {
+        Pixel* out = &kept.image.at(0, int(kept.rowsKept));
+        for (std::size_t x = 0; x < kept.columns.size(); ++x)
+            out[x] = toPixel(&kept.decodedRow[std::size_t(kept.columns[x]) * std::size_t(kept.components)],
+                kept.components, kept.invertedInk);
+    }
+}
+
+// Decodes every row in turn, one at a time, keeping the sampled ones.
+void readKeptRows(jpeg_decompress_struct& info, KeptPixels& kept)
+{
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW into = kept.decodedRow.data();
+        const int y = int(info.output_scanline);
+        if (jpeg_read_scanlines(&info, &into, 1) != 1)
+            stopDecoding(&info);
+        keepRow(kept, y);
+    }
 }
 
 } // namespace
 
-std::optional<Picture> decodeJpeg(const std::uint8_t* bytes, std::size_t size, int drawnWidth, int drawnHeight)
+std::optional<Picture> decodeJpeg(const std::uint8_t* bytes, std::size_t size, int drawnWidth, int drawnHeight,
+    const DecodeAbandoned& abandoned)
 {
     jpeg_decompress_struct info{};
-    Errors errors{};
-    Image kept;
-    std::vector<JSAMPLE> row;
-    std::vector<int> columns, rows;
-    int fileWidth = 0, fileHeight = 0;
-
-    info.err = jpeg_std_error(&errors.manager);
-    errors.manager.error_exit = leave;
-    errors.manager.emit_message = noteWarning;
-    errors.manager.output_message = say;
-    if (setjmp(errors.escape)) {
+    DecodeWatch watch{};
+    KeptPixels kept;
+    startWatching(info, watch, abandoned);
+    if (setjmp(watch.escape)) {
         jpeg_destroy_decompress(&info);
         return std::nullopt;
     }
-    jpeg_create_decompress(&info);
-    info.mem->max_memory_to_use = maxJpegWorkingBytes;
-    jpeg_mem_src(&info, bytes, static_cast<unsigned long>(size));
-    if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK)
-        leave(reinterpret_cast<j_common_ptr>(&info));
-    fileWidth = int(info.image_width);
-    fileHeight = int(info.image_height);
-    switch (info.jpeg_color_space) {
-    case JCS_GRAYSCALE: info.out_color_space = JCS_GRAYSCALE; break;
-    case JCS_CMYK:
-    case JCS_YCCK: info.out_color_space = JCS_CMYK; break;
-    default: info.out_color_space = JCS_RGB; break;
-    }
-    info.scale_num = 1;
-    info.scale_denom = unsigned(reductionFor(fileWidth, fileHeight, drawnWidth, drawnHeight));
-    const int factor = int(info.scale_denom);
-    jpeg_start_decompress(&info);
-    const int components = info.output_components;
-    const int decodedWidth = int(info.output_width), decodedHeight = int(info.output_height);
-    if ((components != 1 && components != 3 && components != 4)
-        || !sized(row, std::size_t(decodedWidth) * std::size_t(components))
-        || !samplesOf(columns, fileWidth, drawnWidth, factor, decodedWidth)
-        || !samplesOf(rows, fileHeight, drawnHeight, factor, decodedHeight)
-        || !sized(kept, int(columns.size()), int(rows.size())))
-        leave(reinterpret_cast<j_common_ptr>(&info));
-    const bool invertedInk = components == 4 && info.saw_Adobe_marker;
-    std::size_t nextRow = 0;
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW into = row.data();
-        const int y = int(info.output_scanline);
-        if (jpeg_read_scanlines(&info, &into, 1) != 1)
-            leave(reinterpret_cast<j_common_ptr>(&info));
-        for (; nextRow < rows.size() && rows[nextRow] == y; ++nextRow) {
-            Pixel* out = &kept.at(0, int(nextRow));
-            for (std::size_t x = 0; x < columns.size(); ++x)
-                out[x] = toPixel(&row[std::size_t(columns[x]) * std::size_t(components)], components, invertedInk);
-        }
-    }
+    startDecoding(info, watch, bytes, size);
+    if (!planKeptPixels(info, drawnWidth, drawnHeight, kept))
+        stopDecoding(&info);
+    readKeptRows(info, kept);
     jpeg_finish_decompress(&info);
+    const int fileWidth = int(info.image_width), fileHeight = int(info.image_height);
     jpeg_destroy_decompress(&info);
-    if (errors.dataRanShort || nextRow != rows.size())
+    if (kept.rowsKept != kept.rows.size())
         return std::nullopt;
     try {
-        return Picture(std::move(kept), fileWidth, fileHeight);
+        return Picture(std::move(kept.image), fileWidth, fileHeight);
     } catch (const std::bad_alloc&) {
         return std::nullopt;
     }

@@ -1,4 +1,4 @@
-// picture.cpp -- keeping a picture whole or as the rectangle where it differs from another.
+// picture.cpp -- a picture held whole or as a patch, the rectangle where it differs from another.
 #include "pictures/picture.h"
 
 #include <algorithm>
@@ -6,16 +6,16 @@
 
 namespace platform {
 
-std::vector<int> keptSamples(int fileSize, int drawnSize, int factor, int decodedSize)
+std::vector<int> sampleSources(int fileSize, int drawnSize)
 {
-    std::vector<int> samples(std::size_t(keptSide(fileSize, drawnSize)));
+    std::vector<int> samples(std::size_t(sampledSide(fileSize, drawnSize)));
     for (std::size_t i = 0; i < samples.size(); ++i)
-        samples[i] = std::min(filePixelOfKept(int(i), fileSize, drawnSize) / factor, decodedSize - 1);
+        samples[i] = filePixelOfSample(int(i), fileSize, drawnSize);
     return samples;
 }
 
-Picture::Picture(Image kept, int fileWidth, int fileHeight)
-    : whole_(std::make_shared<const Image>(std::move(kept))), fileWidth_(fileWidth), fileHeight_(fileHeight)
+Picture::Picture(Image sampled, int fileWidth, int fileHeight)
+    : whole_(std::make_shared<const Image>(std::move(sampled))), fileWidth_(fileWidth), fileHeight_(fileHeight)
 {
 }
 
@@ -41,7 +41,7 @@ std::size_t Picture::bytesHeld() const
     return (own + patchPixels_.size()) * sizeof(Pixel);
 }
 
-PictureRect differingRect(const Image& a, const Image& b)
+Rect differingRect(const Image& a, const Image& b)
 {
     int left = a.width, right = -1, top = -1, bottom = -1;
     for (int y = 0; y < a.height; ++y) {
@@ -66,19 +66,19 @@ PictureRect differingRect(const Image& a, const Image& b)
     return {left, top, right - left + 1, bottom - top + 1};
 }
 
-Picture Picture::keptAgainst(const std::vector<std::shared_ptr<const Image>>& others) const
+Picture Picture::patchedOver(const std::vector<std::shared_ptr<const Image>>& others) const
 {
-    if (!keptWhole() || !whole_)
+    if (!ownsWhole() || !whole_)
         return *this;
     const Image& mine = *whole_;
     const std::size_t area = mine.pixels.size();
     const std::shared_ptr<const Image>* best = nullptr;
-    PictureRect bestRect;
-    std::size_t bestArea = area / 2 + 1; // only a rectangle of at most half the picture is worth keeping
+    Rect bestRect;
+    std::size_t bestArea = area / 2 + 1; // only a patch of at most half the picture is worth it
     for (const auto& other : others) {
         if (!other || other == whole_ || other->width != mine.width || other->height != mine.height)
             continue;
-        const PictureRect rect = differingRect(mine, *other);
+        const Rect rect = differingRect(mine, *other);
         const std::size_t rectArea = std::size_t(rect.width) * std::size_t(rect.height);
         if (rectArea < bestArea) {
             best = &other;
@@ -88,16 +88,16 @@ Picture Picture::keptAgainst(const std::vector<std::shared_ptr<const Image>>& ot
     }
     if (best == nullptr)
         return *this;
-    Picture compact;
-    compact.whole_ = *best;
-    compact.ownsWhole_ = false;
-    compact.patch_ = bestRect;
-    compact.fileWidth_ = fileWidth_;
-    compact.fileHeight_ = fileHeight_;
-    compact.patchPixels_.reserve(bestArea);
+    Picture patched;
+    patched.whole_ = *best;
+    patched.ownsWhole_ = false;
+    patched.patch_ = bestRect;
+    patched.fileWidth_ = fileWidth_;
+    patched.fileHeight_ = fileHeight_;
+    patched.patchPixels_.reserve(bestArea);
     for (int y = bestRect.y; y < bestRect.y + bestRect.height; ++y)
-        compact.patchPixels_.insert(compact.patchPixels_.end(), mine.row(y) + bestRect.x, mine.row(y) + bestRect.x + bestRect.width);
-    return compact;
+        patched.patchPixels_.insert(patched.patchPixels_.end(), mine.row(y) + bestRect.x, mine.row(y) + bestRect.x + bestRect.width);
+    return patched;
 }
 
 } // namespace platform

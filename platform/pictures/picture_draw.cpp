@@ -76,7 +76,7 @@ void drawPictureOver(Image& screen, const Picture& picture)
     if (!picture.whole() || !wellFormed(screen) || !wellFormed(*picture.whole()))
         return;
     const Image& whole = *picture.whole();
-    const PictureRect& patch = picture.patch();
+    const Rect& patch = picture.patch();
     drawRows(screen, whole.width, whole.height, [&](int sy) {
         SourceRow row{whole.row(sy)};
         if (patch.width > 0 && sy >= patch.y && sy < patch.y + patch.height) {

@@ -10,7 +10,7 @@ namespace platform {
 // laid over the screen by its alpha (255 replaces, 0 leaves the screen pixel as it was).
 // An empty picture draws nothing.
 void drawPictureOver(Image& screen, const Image& picture);
-// The same for a loaded picture, kept whole or against another: the same pixels either way.
+// The same for a loaded picture, whole or patched over another: the same pixels either way.
 void drawPictureOver(Image& screen, const Picture& picture);
 
 // One picture pixel over one screen pixel: colour channels mixed by the picture's alpha, rounded;

@@ -47,7 +47,7 @@ bool isBlank(std::uint8_t c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
-Header sized(PictureFormat format, std::int64_t width, std::int64_t height)
+Header headerOf(PictureFormat format, std::int64_t width, std::int64_t height)
 {
     return PictureHeader{format, width, height};
 }
@@ -168,7 +168,7 @@ Header readJpeg(const Bytes& b)
         if (isFrame && !frame) {
             if (length < 8 || !b.has(at, 7))
                 return std::nullopt;
-            frame = sized(PictureFormat::jpeg, b.bigEndian(at + 5, 2), b.bigEndian(at + 3, 2));
+            frame = headerOf(PictureFormat::jpeg, b.bigEndian(at + 5, 2), b.bigEndian(at + 3, 2));
             const bool progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
             coverage.frame(b, at, progressive);
         }
@@ -189,7 +189,7 @@ Header readPng(const Bytes& b)
     const char type[4] = {char(b.byte(12)), char(b.byte(13)), char(b.byte(14)), char(b.byte(15))};
     if (std::memcmp(type, "IHDR", 4) != 0)
         return std::nullopt;
-    return sized(PictureFormat::png, b.bigEndian(16, 4), b.bigEndian(20, 4));
+    return headerOf(PictureFormat::png, b.bigEndian(16, 4), b.bigEndian(20, 4));
 }
 
 // Sub-blocks up to the empty one that ends them; false when the file stops first.
@@ -231,7 +231,7 @@ Header readGif(const Bytes& b)
             ++at; // the smallest code size, then the picture's data
             if (!skipSubBlocks(b, at))
                 return std::nullopt;
-            return sized(PictureFormat::gif, std::max(w, screenW), std::max(h, screenH));
+            return headerOf(PictureFormat::gif, std::max(w, screenW), std::max(h, screenH));
         }
         // Anything but an extension before the first image is not a picture we trust.
         if (introducer != 0x21)
@@ -250,14 +250,14 @@ Header readBmp(const Bytes& b)
     if (infoSize == 12) {
         if (!b.has(18, 4))
             return std::nullopt;
-        return sized(PictureFormat::bmp, b.littleEndian(18, 2), b.littleEndian(20, 2));
+        return headerOf(PictureFormat::bmp, b.littleEndian(18, 2), b.littleEndian(20, 2));
     }
     if (infoSize < 16 || !b.has(18, 8))
         return std::nullopt;
     const std::int64_t width = std::int32_t(std::uint32_t(b.littleEndian(18, 4)));
     const std::int64_t height = std::int32_t(std::uint32_t(b.littleEndian(22, 4)));
     // A negative height is a picture stored top row first.
-    return sized(PictureFormat::bmp, width, height < 0 ? -height : height);
+    return headerOf(PictureFormat::bmp, width, height < 0 ? -height : height);
 }
 
 // PNM: "P1".."P6", then width and height in decimal, with blanks and # comments between.
@@ -285,7 +285,7 @@ Header readPnm(const Bytes& b)
     std::int64_t width = 0, height = 0;
     if (!number(width) || !number(height))
         return std::nullopt;
-    return sized(PictureFormat::pnm, width, height);
+    return headerOf(PictureFormat::pnm, width, height);
 }
 
 } // namespace

@@ -26,9 +26,9 @@ struct DisplayOrigin {
 std::optional<DisplaySize> chooseFullScreenMode(const std::vector<DisplaySize>& modes);
 
 // The size of surface to ask the library for in the full-screen mode the rule chose. Where that mode
-// is the desktop as it stands, the screen image's own 640 x 480: the classic X11 library centres it
-// unscaled on black itself, an SDL 1.2 over SDL 2 scales it to the desktop with its aspect kept and
-// black bars, and neither keeps a desktop-sized copy of it. Else the mode's own size.
+// is the desktop as it stands, the screen image's own 640 x 480, which the back end's library either
+// centres unscaled on black or scales to the desktop with its aspect kept and black bars, keeping no
+// desktop-sized copy of it either way. Else the mode's own size.
 DisplaySize fullScreenSurface(DisplaySize mode, DisplaySize desktop);
 
 // The top-left corner of the screen image centred on a display, each half rounded down.

@@ -10,11 +10,6 @@
 
 namespace platform {
 
-struct Rect {
-    int x = 0, y = 0, width = 0, height = 0;
-    bool contains(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
-};
-
 enum class DialogButton { none, yes, no };
 
 // What the dialog says: caption "Unhandled Error #258", then "Line:12", the message, "Continue?".

@@ -1,4 +1,5 @@
-// image.h -- a picture or the screen image in memory: 32-bit 0xAARRGGBB pixels, row by row.
+// image.h -- a picture or the screen image in memory: 32-bit 0xAARRGGBB pixels, row by row, and the
+// rectangles drawn on it.
 #pragma once
 
 #include <cstdint>
@@ -8,8 +9,20 @@ namespace platform {
 
 using Pixel = std::uint32_t;
 
-constexpr Pixel opaqueBlack = 0xFF000000u;
-constexpr Pixel opaqueWhite = 0xFFFFFFFFu;
+// The pixel of these 8-bit channels, opaque unless an alpha is given.
+constexpr Pixel packPixel(unsigned red, unsigned green, unsigned blue, unsigned alpha = 0xFF)
+{
+    return Pixel(alpha) << 24 | Pixel(red) << 16 | Pixel(green) << 8 | Pixel(blue);
+}
+
+constexpr Pixel opaqueBlack = packPixel(0, 0, 0);
+constexpr Pixel opaqueWhite = packPixel(0xFF, 0xFF, 0xFF);
+
+// A rectangle of pixels: columns x to x + width - 1, rows y to y + height - 1.
+struct Rect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool contains(int px, int py) const { return px >= x && px < x + width && py >= y && py < y + height; }
+};
 
 struct Image {
     int width = 0;

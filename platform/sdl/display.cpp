@@ -4,9 +4,9 @@
 #include "platform.h"
 #include "sdl/x11/raw_pointer.h"
 #include "sdl/x11/window_identity.h"
+#include "sdl/x11/window_info.h"
 
 #include <SDL.h>
-#include <SDL_syswm.h>
 
 #include <cstring>
 #include <string>
@@ -34,41 +34,23 @@ DisplaySize desktopSize()
     return info != nullptr ? DisplaySize{info->current_w, info->current_h} : DisplaySize{};
 }
 
-// Whether the library keeps a full-screen window of its own on X11, apart from the window it draws
-// in: the classic library does, and centres a smaller full-screen surface in it unscaled on black.
-// An SDL 1.2 over SDL 2 has one window, which a smaller surface is scaled to fill.
-bool libraryCentresFullScreen()
-{
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWMInfo(&info) != 1 || info.subsystem != SDL_SYSWM_X11)
-        return false;
-    return info.info.x11.fswindow != 0 && info.info.x11.fswindow != info.info.x11.window
-        && info.info.x11.fswindow != info.info.x11.wmwindow;
-}
-
-// An SDL 1.2 over SDL 2 shows a full screen by asking the window manager for it, and its picture is
-// laid out for the whole desktop at once. With no window manager nobody answers, and the window
-// would keep its windowed size and show only the picture's corner: it is stretched over the desktop.
+// Stretches the full-screen window over the desktop where no window manager runs, for an SDL 1.2
+// over SDL 2, which lays its picture out for the whole desktop at once.
+// Work-around (sdl12-compat 1.2.60 over SDL 2.26): with no window manager, full screen keeps the windowed size.
 void coverDesktopWithoutWindowManager()
 {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (SDL_GetWMInfo(&info) != 1 || info.subsystem != SDL_SYSWM_X11 || info.info.x11.display == nullptr
-        || info.info.x11.window == 0)
-        return;
-    if (info.info.x11.lock_func != nullptr)
-        info.info.x11.lock_func();
-    Display* display = info.info.x11.display;
-    const int screen = DefaultScreen(display);
-    const std::string selection = "WM_S" + std::to_string(screen);
-    if (XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False)) == None) {
-        XMoveResizeWindow(display, info.info.x11.window, 0, 0, unsigned(DisplayWidth(display, screen)),
-            unsigned(DisplayHeight(display, screen)));
-        XFlush(display);
-    }
-    if (info.info.x11.unlock_func != nullptr)
-        info.info.x11.unlock_func();
+    withX11Windows([](const X11Windows& x11) {
+        if (x11.window == 0)
+            return;
+        Display* display = x11.display;
+        const int screen = DefaultScreen(display);
+        const std::string selection = "WM_S" + std::to_string(screen);
+        if (XGetSelectionOwner(display, XInternAtom(display, selection.c_str(), False)) == None) {
+            XMoveResizeWindow(display, x11.window, 0, 0, unsigned(DisplayWidth(display, screen)),
+                unsigned(DisplayHeight(display, screen)));
+            XFlush(display);
+        }
+    });
 }
 
 bool laidOutLikeTheScreenImage(const SDL_PixelFormat& format)
@@ -110,32 +92,32 @@ bool SdlDisplay::setMode(DisplaySize size, bool fullScreen)
     if (surface == nullptr) {
         // A refused mode may leave SDL with another surface or none: follow whatever it has.
         surface_ = SDL_GetVideoSurface();
-        size_ = surface_ != nullptr ? DisplaySize{surface_->w, surface_->h} : DisplaySize{};
+        surfaceSize_ = surface_ != nullptr ? DisplaySize{surface_->w, surface_->h} : DisplaySize{};
         return false;
     }
     surface_ = surface;
     ++modesSet_;
-    size_ = {surface->w, surface->h};
+    surfaceSize_ = {surface->w, surface->h};
     fullScreen_ = fullScreen;
     SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
     SDL_Flip(surface_);
     SDL_ShowCursor(pointerShown_ ? SDL_ENABLE : SDL_DISABLE);
-    pointerHold_.release();
+    pointerRelease_.release();
     return true;
 }
 
-bool SdlDisplay::openWindow()
+std::optional<Backing> SdlDisplay::openWindow()
 {
     SDL_WM_SetCaption(windowTitle, windowTitle);
     SDL_ShowCursor(SDL_DISABLE);
     showGameIcon();
-    pointerHold_ = PointerHold::find();
     desktop_ = desktopSize();
     if (!setMode({screenWidth, screenHeight}, false))
-        return false;
-    libraryCentres_ = libraryCentresFullScreen();
+        return std::nullopt;
+    backing_ = Backing::find();
+    pointerRelease_ = PointerRelease(backing_);
     declineRawPointerEvents();
-    return true;
+    return backing_;
 }
 
 bool SdlDisplay::enterFullScreen()
@@ -144,7 +126,7 @@ bool SdlDisplay::enterFullScreen()
     if (!mode)
         return false;
     if (setMode(fullScreenSurface(*mode, desktop_), true)) {
-        if (!libraryCentres_)
+        if (!backing_.centresFullScreen())
             coverDesktopWithoutWindowManager();
         return true;
     }

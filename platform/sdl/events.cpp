@@ -24,6 +24,11 @@ bool isEnter(int key)
     return key == SDLK_RETURN || key == SDLK_KP_ENTER;
 }
 
+KeyPress keyPress(const SDL_keysym& key)
+{
+    return {key.sym, unsigned(key.mod), key.unicode, key.scancode};
+}
+
 // A motion or button event as the mouse's change; none for the wheel, which holds no button.
 std::optional<MouseChange> mouseChange(const SDL_Event& event)
 {
@@ -39,9 +44,17 @@ std::optional<MouseChange> mouseChange(const SDL_Event& event)
 
 } // namespace
 
-Drained SdlEvents::drain(DisplaySize display)
+MouseRecord pointerNow()
 {
-    Drained drained;
+    int x = 0;
+    int y = 0;
+    SDL_GetMouseState(&x, &y);
+    return {std::int16_t(x), std::int16_t(y), 0};
+}
+
+DisplayRequests SdlEvents::drain(DisplaySize surface)
+{
+    DisplayRequests requests;
     bool any = false;
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1) {
@@ -52,25 +65,25 @@ Drained SdlEvents::drain(DisplaySize display)
             break;
         case SDL_KEYDOWN:
             enterPresses_.down(event.key.keysym.sym);
-            if (onKeyDown(event))
-                ++drained.displaySwitches;
+            if (onKeyDown(event.key.keysym))
+                ++requests.displaySwitches;
             break;
         case SDL_KEYUP:
             if (enterPresses_.upWithoutPress(event.key.keysym.sym, (event.key.keysym.mod & KMOD_ALT) != 0))
-                ++drained.displaySwitches;
+                ++requests.displaySwitches;
             break;
         case SDL_VIDEOEXPOSE:
         case SDL_VIDEORESIZE:
-            drained.exposed = true;
+            requests.exposed = true;
             break;
         case SDL_MOUSEMOTION:
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (bridge_.dialog()) {
-                onDialogMouse(event, display);
+                onDialogMouse(event, surface);
             } else {
                 onMouse(event);
-                drained.pointerMoved = true;
+                requests.pointerMoved = true;
             }
             break;
         default:
@@ -79,37 +92,39 @@ Drained SdlEvents::drain(DisplaySize display)
     }
     if (any)
         bridge_.wake();
-    return drained;
+    return requests;
 }
 
-bool SdlEvents::onKeyDown(const SDL_Event& event)
+bool SdlEvents::onKeyDown(const SDL_keysym& key)
 {
-    const SDL_keysym& key = event.key.keysym;
     // The press that ends a pause is swallowed whole.
     if (bridge_.endPause())
         return false;
-    const bool alt = (key.mod & KMOD_ALT) != 0;
-    const bool ctrl = (key.mod & KMOD_CTRL) != 0;
-    if ((alt && key.sym == SDLK_F4) || key.sym == SDLK_BREAK || (ctrl && key.sym == SDLK_PAUSE)) {
+    switch (platformKey(keyPress(key))) {
+    case PlatformKey::quit:
         bridge_.requestQuit();
         return false;
-    }
-    if (key.sym == SDLK_PAUSE) {
+    case PlatformKey::pause:
         bridge_.requestPause();
         return false;
-    }
-    if (alt && isEnter(key.sym))
+    case PlatformKey::switchDisplay:
         return true;
-    if (bridge_.dialog()) {
-        onDialogKey(key.sym);
-        return false;
+    case PlatformKey::none:
+        break;
     }
-    const std::optional<KeyEntry> entry = translateKey({key.sym, unsigned(key.mod), key.unicode, key.scancode});
-    if (entry)
+    if (bridge_.dialog())
+        onDialogKey(key.sym);
+    else
+        onGameKey(key);
+    return false;
+}
+
+void SdlEvents::onGameKey(const SDL_keysym& key)
+{
+    if (const std::optional<KeyEntry> entry = translateKey(keyPress(key)))
         bridge_.keys().push(*entry);
     else
         bridge_.keys().signalPress();
-    return false;
 }
 
 void SdlEvents::onDialogKey(int key)
@@ -120,10 +135,10 @@ void SdlEvents::onDialogKey(int key)
         dialogMouse_.answer(DialogAnswer::endProgram);
 }
 
-void SdlEvents::onDialogMouse(const SDL_Event& event, DisplaySize display)
+void SdlEvents::onDialogMouse(const SDL_Event& event, DisplaySize surface)
 {
     if (const std::optional<MouseChange> change = mouseChange(event))
-        dialogMouse_.onChange(*change, layoutErrorDialog(display.width, display.height));
+        dialogMouse_.onChange(*change, layoutErrorDialog(surface.width, surface.height));
 }
 
 void SdlEvents::onMouse(const SDL_Event& event)

@@ -8,12 +8,16 @@
 #include "screen/error_dialog_view.h"
 #include "services/thread_bridge.h"
 
+struct SDL_keysym;
 union SDL_Event;
 
 namespace platform {
 
-// What an input pass found for the main thread to do.
-struct Drained {
+// Where the pointer stands on the surface as SDL last saw it, no button counted.
+MouseRecord pointerNow();
+
+// What an input pass asks of the display.
+struct DisplayRequests {
     int displaySwitches = 0; // Alt+Enter presses: each one switches between the window and full screen
     bool exposed = false;    // the window system lost the display's picture and wants it again
     bool pointerMoved = false; // the mouse moved or a button changed over the game: a note may come
@@ -23,15 +27,17 @@ class SdlEvents {
 public:
     explicit SdlEvents(ThreadBridge& bridge) : bridge_(bridge), dialogMouse_(bridge) {}
 
-    // Takes every waiting event; the display's size places the error dialog's buttons.
-    Drained drain(DisplaySize display);
+    // Takes every waiting event; the surface's size places the error dialog's buttons.
+    DisplayRequests drain(DisplaySize surface);
     // The dialog button the player holds the left button on, for painting it pressed.
     DialogButton highlighted() const { return dialogMouse_.highlighted(); }
 
 private:
-    bool onKeyDown(const SDL_Event& event);
+    // True when the press is an Alt+Enter, which switches the display.
+    bool onKeyDown(const SDL_keysym& key);
     void onDialogKey(int key);
-    void onDialogMouse(const SDL_Event& event, DisplaySize display);
+    void onGameKey(const SDL_keysym& key);
+    void onDialogMouse(const SDL_Event& event, DisplaySize surface);
     void onMouse(const SDL_Event& event);
 
     ThreadBridge& bridge_;

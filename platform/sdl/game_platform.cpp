@@ -1,4 +1,4 @@
-// game_platform.cpp -- the game thread's side of the platform: steps, errors, waits and the end.
+// game_platform.cpp -- the game thread's side of the platform: its calls, errors, waits and the end.
 #include "sdl/game_platform.h"
 
 #include "pictures/picture_draw.h"
@@ -12,47 +12,47 @@
 
 namespace platform {
 
-// Every public member is one step of the game: a quit or a pause is honoured before it, and an
-// error it recorded is put to the player after it.
-class SdlPlatform::Step {
+// Every public member is one call of the game, numbered for the error dialog: a quit or a pause
+// is honoured before it, and an error it recorded is put to the player after it.
+class GamePlatform::PlatformCall {
 public:
-    explicit Step(SdlPlatform& machine) : machine_(machine)
+    explicit PlatformCall(GamePlatform& machine) : machine_(machine)
     {
-        ++machine_.steps_;
+        ++machine_.callsMade_;
         machine_.bridge_.holdWhilePaused();
         if (machine_.bridge_.quitRequested())
             machine_.endWith(0);
     }
-    ~Step()
+    ~PlatformCall()
     {
         machine_.reportPendingError();
         if (machine_.bridge_.quitRequested())
             machine_.endWith(0);
     }
-    Step(const Step&) = delete;
-    Step& operator=(const Step&) = delete;
+    PlatformCall(const PlatformCall&) = delete;
+    PlatformCall& operator=(const PlatformCall&) = delete;
 
 private:
-    SdlPlatform& machine_;
+    GamePlatform& machine_;
 };
 
-SdlPlatform::SdlPlatform(ThreadBridge& bridge)
+GamePlatform::GamePlatform(ThreadBridge& bridge)
     : bridge_(bridge), sound_([this] { endWith(audioFailureStatus); })
 {
 }
 
-void SdlPlatform::reportPendingError()
+void GamePlatform::reportPendingError()
 {
     const std::optional<int> error = errors_.pending();
     if (!error)
         return;
-    const ErrorDialogText text = errorDialogText(*error, steps_, errorMessage(*error));
+    const ErrorDialogText text = errorDialogText(*error, callsMade_, errorMessage(*error));
     if (bridge_.askDialog(text) == DialogAnswer::endProgram)
         endWith(0);
     errors_.clear();
 }
 
-void SdlPlatform::endWith(int status)
+void GamePlatform::endWith(int status)
 {
     bridge_.markClosing(status, false);
     // The main thread ends the process; this thread must never run game code again. It cannot
@@ -61,18 +61,18 @@ void SdlPlatform::endWith(int status)
         pause();
 }
 
-void SdlPlatform::routineReturned()
+void GamePlatform::routineReturned()
 {
     bridge_.markClosing(0, true);
 }
 
-void SdlPlatform::closeSound()
+void GamePlatform::closeSound()
 {
     sound_.close();
 }
 
 template <typename F>
-void SdlPlatform::onScreen(F&& f)
+void GamePlatform::onScreen(F&& f)
 {
     const bool drawn = bridge_.withScreen([&](ScreenState& screen) {
         Image* image = screen.images.find(screen.shown);
@@ -85,9 +85,9 @@ void SdlPlatform::onScreen(F&& f)
         fail(invalidHandleError);
 }
 
-ImageHandle SdlPlatform::createScreenImage(int width, int height, int depth)
+ImageHandle GamePlatform::createScreenImage(int width, int height, int depth)
 {
-    Step step(*this);
+    PlatformCall call(*this);
     // The window and the text grid are made for one size of screen.
     if (width != screenWidth || height != screenHeight || depth != screenDepth) {
         fail(illegalFunctionCall);
@@ -100,9 +100,9 @@ ImageHandle SdlPlatform::createScreenImage(int width, int height, int depth)
     return handle;
 }
 
-void SdlPlatform::showScreenImage(ImageHandle image)
+void GamePlatform::showScreenImage(ImageHandle image)
 {
-    Step step(*this);
+    PlatformCall call(*this);
     const int error = bridge_.withScreen([&](ScreenState& screen) {
         const auto size = screen.images.sizeOf(image);
         if (!size)
@@ -119,27 +119,29 @@ void SdlPlatform::showScreenImage(ImageHandle image)
         fail(error);
 }
 
-ImageHandle SdlPlatform::loadPicture(const std::string& path)
+ImageHandle GamePlatform::loadPicture(const std::string& path)
 {
-    Step step(*this);
+    PlatformCall call(*this);
     // Decoding and the comparison with the pictures already held take a while: only the look at
     // the store and the hand-over to it hold up the refresh. The pixels compared are never changed
-    // once loaded, so they need no lock.
+    // once loaded, so they need no lock. A quit asked for meanwhile stops the decoding, and the
+    // step's end ends the program.
     try {
-        std::optional<Picture> picture = loadPictureFile(path);
+        std::optional<Picture> picture = loadPictureFile(path, screenWidth, screenHeight,
+            [this] { return bridge_.quitRequested(); });
         if (!picture)
             return invalidHandle;
         const auto others = bridge_.withScreen([](ScreenState& screen) { return screen.images.pictureWholes(); });
-        Picture kept = picture->keptAgainst(others);
-        return bridge_.withScreen([&](ScreenState& screen) { return screen.images.add(std::move(kept)); });
+        Picture patched = picture->patchedOver(others);
+        return bridge_.withScreen([&](ScreenState& screen) { return screen.images.add(std::move(patched)); });
     } catch (const std::bad_alloc&) {
         return invalidHandle;
     }
 }
 
-void SdlPlatform::freePicture(ImageHandle picture)
+void GamePlatform::freePicture(ImageHandle picture)
 {
-    Step step(*this);
+    PlatformCall call(*this);
     const bool released = bridge_.withScreen([&](ScreenState& screen) {
         if (picture == screen.shown)
             screen.shown = invalidHandle;
@@ -149,9 +151,9 @@ void SdlPlatform::freePicture(ImageHandle picture)
         fail(invalidHandleError);
 }
 
-void SdlPlatform::drawPicture(ImageHandle picture)
+void GamePlatform::drawPicture(ImageHandle picture)
 {
-    Step step(*this);
+    PlatformCall call(*this);
     const bool drawn = bridge_.withScreen([&](ScreenState& screen) {
         Image* target = screen.images.find(screen.shown);
         if (target == nullptr)
@@ -171,61 +173,61 @@ void SdlPlatform::drawPicture(ImageHandle picture)
         fail(invalidHandleError);
 }
 
-void SdlPlatform::goFullScreen()
+void GamePlatform::goFullScreen()
 {
-    Step step(*this);
+    PlatformCall call(*this);
     bridge_.requestFullScreen();
 }
 
-void SdlPlatform::showPointer()
+void GamePlatform::showPointer()
 {
-    Step step(*this);
+    PlatformCall call(*this);
     bridge_.showPointer();
 }
 
-void SdlPlatform::clearScreen()
+void GamePlatform::clearScreen()
 {
-    Step step(*this);
+    PlatformCall call(*this);
     onScreen([](Image& image, ScreenState& screen) { screen.text.clear(image); });
 }
 
-void SdlPlatform::locate(std::int32_t row, std::int32_t column)
+void GamePlatform::locate(std::int32_t row, std::int32_t column)
 {
-    Step step(*this);
+    PlatformCall call(*this);
     const bool moved = bridge_.withScreen([&](ScreenState& screen) { return screen.text.locate(row, column); });
     if (!moved)
         fail(illegalFunctionCall);
 }
 
-void SdlPlatform::print(const std::string& text)
+void GamePlatform::print(const std::string& text)
 {
-    Step step(*this);
+    PlatformCall call(*this);
     onScreen([&](Image& image, ScreenState& screen) { screen.text.print(image, text); });
 }
 
-void SdlPlatform::endLine()
+void GamePlatform::endLine()
 {
-    Step step(*this);
+    PlatformCall call(*this);
     onScreen([](Image& image, ScreenState& screen) { screen.text.endLine(image); });
 }
 
-std::string SdlPlatform::readKey()
+std::string GamePlatform::readKey()
 {
-    Step step(*this);
+    PlatformCall call(*this);
     std::this_thread::yield();
     const std::optional<KeyEntry> entry = bridge_.keys().pop();
     return entry ? keyText(*entry) : std::string();
 }
 
-void SdlPlatform::waitForKeyPress()
+void GamePlatform::waitForKeyPress()
 {
-    Step step(*this);
+    PlatformCall call(*this);
     KeyQueue& keys = bridge_.keys();
     keys.clearPressSignal();
     bridge_.waitUntil([&] { return keys.pressSignalled(); });
 }
 
-MouseRing& SdlPlatform::readMouse()
+MouseRing& GamePlatform::readMouse()
 {
     // Noted before the read: a reset that comes after it is one the game has not seen.
     MouseRing& mouse = bridge_.mouse();
@@ -233,27 +235,27 @@ MouseRing& SdlPlatform::readMouse()
     return mouse;
 }
 
-std::int32_t SdlPlatform::takeMouseRecord()
+std::int32_t GamePlatform::takeMouseRecord()
 {
-    Step step(*this);
+    PlatformCall call(*this);
     return readMouse().take() ? yes : no;
 }
 
-double SdlPlatform::mouseX()
+double GamePlatform::mouseX()
 {
-    Step step(*this);
+    PlatformCall call(*this);
     return imageCoordinate(readMouse().current().x, bridge_.origin().x, screenWidth);
 }
 
-double SdlPlatform::mouseY()
+double GamePlatform::mouseY()
 {
-    Step step(*this);
+    PlatformCall call(*this);
     return imageCoordinate(readMouse().current().y, bridge_.origin().y, screenHeight);
 }
 
-std::int32_t SdlPlatform::mouseButton(std::int32_t button)
+std::int32_t GamePlatform::mouseButton(std::int32_t button)
 {
-    Step step(*this);
+    PlatformCall call(*this);
     if (button < 1 || button > 3) {
         fail(illegalFunctionCall);
         return no;
@@ -262,7 +264,7 @@ std::int32_t SdlPlatform::mouseButton(std::int32_t button)
     return (readMouse().current().buttons & bit) != 0 ? yes : no;
 }
 
-bool SdlPlatform::mouseChangedUnseen()
+bool GamePlatform::mouseChangedUnseen()
 {
     // A display-mode change makes a new current record without a take: a polling game would read
     // its buttons at once (a press held through the change, or the release that came with it).
@@ -270,28 +272,28 @@ bool SdlPlatform::mouseChangedUnseen()
     return mouse.hasWaiting() || mouse.resets() != seenResets_;
 }
 
-void SdlPlatform::waitForMouseRecord()
+void GamePlatform::waitForMouseRecord()
 {
-    Step step(*this);
+    PlatformCall call(*this);
     bridge_.waitUntil([&] { return mouseChangedUnseen(); });
 }
 
-void SdlPlatform::waitForMouseRecordOrKey()
+void GamePlatform::waitForMouseRecordOrKey()
 {
-    Step step(*this);
+    PlatformCall call(*this);
     KeyQueue& keys = bridge_.keys();
     bridge_.waitUntil([&] { return mouseChangedUnseen() || keys.hasWaiting(); });
 }
 
-void SdlPlatform::playSoundFile(const std::string& path)
+void GamePlatform::playSoundFile(const std::string& path)
 {
-    Step step(*this);
+    PlatformCall call(*this);
     sound_.play(path);
 }
 
-void SdlPlatform::wait(double seconds)
+void GamePlatform::wait(double seconds)
 {
-    Step step(*this);
+    PlatformCall call(*this);
     const std::optional<std::uint32_t> milliseconds = waitMilliseconds(seconds);
     if (!milliseconds) {
         fail(illegalFunctionCall);
@@ -300,21 +302,21 @@ void SdlPlatform::wait(double seconds)
     std::this_thread::sleep_for(std::chrono::milliseconds(*milliseconds));
 }
 
-void SdlPlatform::seedRandomFromClock()
+void GamePlatform::seedRandomFromClock()
 {
-    Step step(*this);
+    PlatformCall call(*this);
     random_.seedFromClock();
 }
 
-double SdlPlatform::nextRandom()
+double GamePlatform::nextRandom()
 {
-    Step step(*this);
+    PlatformCall call(*this);
     return random_.next();
 }
 
-void SdlPlatform::endProgram()
+void GamePlatform::endProgram()
 {
-    ++steps_;
+    ++callsMade_;
     endWith(0);
 }
 

@@ -12,9 +12,9 @@
 
 namespace platform {
 
-class SdlPlatform final : public Platform {
+class GamePlatform final : public Platform {
 public:
-    explicit SdlPlatform(ThreadBridge& bridge);
+    explicit GamePlatform(ThreadBridge& bridge);
 
     ImageHandle createScreenImage(int width, int height, int depth) override;
     void showScreenImage(ImageHandle image) override;
@@ -56,7 +56,7 @@ public:
     void closeSound();
 
 private:
-    class Step;
+    class PlatformCall;
 
     [[noreturn]] void endWith(int status);
     void fail(int errorNumber) { errors_.record(errorNumber); }
@@ -72,7 +72,7 @@ private:
 
     ThreadBridge& bridge_;
     ErrorSlot errors_;
-    int steps_ = 0; // platform calls made so far: the error dialog names the failing one by its number
+    int callsMade_ = 0; // platform calls made so far: the error dialog names the failing one by its number
     std::uint64_t seenResets_ = 0; // the mouse ring's resets as of the game's last read of it
     RandomSource random_;
     SoundPlayer sound_;

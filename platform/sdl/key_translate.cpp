@@ -100,4 +100,17 @@ std::optional<KeyEntry> translateKey(const KeyPress& press)
     return scanEntry(press);
 }
 
+PlatformKey platformKey(const KeyPress& press)
+{
+    const bool alt = (press.modifiers & KMOD_ALT) != 0;
+    const bool ctrl = (press.modifiers & KMOD_CTRL) != 0;
+    if ((alt && press.key == SDLK_F4) || press.key == SDLK_BREAK || (ctrl && press.key == SDLK_PAUSE))
+        return PlatformKey::quit;
+    if (press.key == SDLK_PAUSE)
+        return PlatformKey::pause;
+    if (alt && (press.key == SDLK_RETURN || press.key == SDLK_KP_ENTER))
+        return PlatformKey::switchDisplay;
+    return PlatformKey::none;
+}
+
 } // namespace platform

@@ -1,4 +1,4 @@
-// key_translate.h -- what a key press puts into the keyboard queue.
+// key_translate.h -- what a key press asks of the platform, and what it puts into the keyboard queue.
 #pragma once
 
 #include "input/key_queue.h"
@@ -16,6 +16,15 @@ struct KeyPress {
     std::uint16_t character = 0;
     std::uint8_t hardwareCode = 0;
 };
+
+// The keys the platform answers itself, before the game or the error dialog sees them.
+enum class PlatformKey {
+    none,          // the game's, or the dialog's
+    quit,          // Alt+F4, Ctrl+Break (Break, or Ctrl+Pause): the program ends at once
+    pause,         // Pause: the game halts until the next key press
+    switchDisplay, // Alt+Enter, either Enter: between full screen and the window
+};
+PlatformKey platformKey(const KeyPress& press);
 
 // The entry a press gives: the character with Shift and Caps Lock applied, Ctrl+letter as its
 // control code, or code 0 and the PC scan code with Alt held or for a key without a character.

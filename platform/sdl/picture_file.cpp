@@ -7,7 +7,6 @@
 #include "sdl/picture_file.h"
 
 #include "services/file_bytes.h"
-#include "pictures/jpeg_decode.h"
 #include "pictures/picture_header.h"
 
 #include <SDL.h>
@@ -59,11 +58,6 @@ Uint32 rawPixel(const Uint8* p, int bytesPerPixel)
     }
 }
 
-Pixel argb(Uint8 a, Uint8 r, Uint8 g, Uint8 b)
-{
-    return Pixel(a) << 24 | Pixel(r) << 16 | Pixel(g) << 8 | Pixel(b);
-}
-
 // Any surface the decoders make, paletted or not, into the 0xAARRGGBB pixels a draw over
 // drawnWidth x drawnHeight samples. A picture without an alpha channel comes out opaque; a
 // colour-keyed one (a GIF's transparent colour) gets alpha 0 there.
@@ -74,8 +68,8 @@ std::optional<Picture> toPicture(SDL_Surface* surface, int drawnWidth, int drawn
     if (bytesPerPixel < 1 || bytesPerPixel > 4 || (bytesPerPixel == 1 && !format->palette))
         return std::nullopt;
     const bool keyed = (surface->flags & SDL_SRCCOLORKEY) != 0;
-    const std::vector<int> columns = keptSamples(surface->w, drawnWidth, 1, surface->w);
-    const std::vector<int> rows = keptSamples(surface->h, drawnHeight, 1, surface->h);
+    const std::vector<int> columns = sampleSources(surface->w, drawnWidth);
+    const std::vector<int> rows = sampleSources(surface->h, drawnHeight);
     Image image(int(columns.size()), int(rows.size()));
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0)
         return std::nullopt;
@@ -95,7 +89,7 @@ std::optional<Picture> toPicture(SDL_Surface* surface, int drawnWidth, int drawn
             }
             if (keyed && value == format->colorkey)
                 a = SDL_ALPHA_TRANSPARENT;
-            image.at(x, y) = argb(a, r, g, b);
+            image.at(x, y) = packPixel(r, g, b, a);
         }
     }
     if (SDL_MUSTLOCK(surface))
@@ -103,13 +97,14 @@ std::optional<Picture> toPicture(SDL_Surface* surface, int drawnWidth, int drawn
     return Picture(std::move(image), surface->w, surface->h);
 }
 
-std::optional<Picture> decodePicture(const std::vector<std::uint8_t>& bytes, int drawnWidth, int drawnHeight)
+std::optional<Picture> decodePicture(const std::vector<std::uint8_t>& bytes, int drawnWidth, int drawnHeight,
+    const DecodeAbandoned& abandoned)
 {
     const auto header = readPictureHeader(bytes.data(), bytes.size());
     if (!header || !pictureSizeAllowed(header->width, header->height))
         return std::nullopt;
     if (header->format == PictureFormat::jpeg)
-        return decodeJpeg(bytes.data(), bytes.size(), drawnWidth, drawnHeight);
+        return decodeJpeg(bytes.data(), bytes.size(), drawnWidth, drawnHeight, abandoned);
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!source)
         return std::nullopt;
@@ -130,7 +125,8 @@ std::optional<Picture> decodePicture(const std::vector<std::uint8_t>& bytes, int
 
 } // namespace
 
-std::optional<Picture> loadPictureFile(const std::string& path, int drawnWidth, int drawnHeight)
+std::optional<Picture> loadPictureFile(const std::string& path, int drawnWidth, int drawnHeight,
+    const DecodeAbandoned& abandoned)
 {
     std::optional<Picture> picture;
     bool large = false;
@@ -139,7 +135,7 @@ std::optional<Picture> loadPictureFile(const std::string& path, int drawnWidth, 
         if (!bytes)
             return std::nullopt;
         large = bytes->size() > std::size_t(drawnWidth) * std::size_t(drawnHeight);
-        picture = decodePicture(*bytes, drawnWidth, drawnHeight);
+        picture = decodePicture(*bytes, drawnWidth, drawnHeight, abandoned);
     } catch (const std::bad_alloc&) {
         picture.reset();
     }

@@ -1,4 +1,4 @@
-// program.h -- the program on SDL: the main thread's set-up, its refresh and input passes, and the end.
+// program.h -- the program on SDL: the main thread's set-up, its main loop, and the end.
 #pragma once
 
 #include "platform.h"

@@ -2,11 +2,11 @@
 // stream, decoded by the mixer's loader, and mixed by our own NoteMixer in place of the music.
 #include "sdl/sound_player.h"
 
-#include "sdl/sdl2/sdl2_calls.h"
+#include "sdl/backing.h"
 
 #include "services/file_bytes.h"
 #include "sound/note_mixer.h"
-#include "sound/wav_stream.h"
+#include "sound/wav_rebuild.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -30,7 +30,7 @@ constexpr int outputChannels = 2;
 // sound server driver hands the server buffers of half the frames asked, too short to be refilled
 // in time on a busy machine: it is asked for twice as many.
 constexpr int outputFrames = 256;
-int framesToAsk() { return loadedSdl2() ? outputFrames : 2 * outputFrames; }
+int framesToAsk() { return runningLibrary() == Backing::Library::overSdl2 ? outputFrames : 2 * outputFrames; }
 
 // How long the output stays quiet before it rests. The game's playbacks and a player's clicks
 // follow each other closer than this, so within them the output never has to open again. At least
@@ -63,7 +63,7 @@ Mix_Chunk* loadNote(const std::string& path)
         const auto bytes = readRegularFile(path, maxSoundFileBytes);
         if (!bytes)
             return nullptr;
-        const auto wav = canonicalWav(bytes->data(), bytes->size());
+        const auto wav = rebuildPlainWav(bytes->data(), bytes->size());
         if (!wav)
             return nullptr;
         // The mixer's loader is safe on the plain stream, which holds nothing but what it reads.

@@ -3,7 +3,7 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <stdexcept>
+#include <system_error>
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -15,7 +15,7 @@ ThreadBridge::ThreadBridge(MouseRecord pointerAtStart)
     : mouse_(pointerAtStart), refreshWake_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
 {
     if (refreshWake_ < 0)
-        throw std::runtime_error("no descriptor to wake the refresh with");
+        throw std::system_error(errno, std::generic_category(), "no descriptor to wake the display with");
 }
 
 ThreadBridge::~ThreadBridge()

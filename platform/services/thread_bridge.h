@@ -65,6 +65,8 @@ public:
         return f(std::as_const(screen_), screenChanges_);
     }
 
+    // Throws std::system_error when the process can have no descriptor more (for waking the
+    // main thread's sleep).
     explicit ThreadBridge(MouseRecord pointerAtStart = {});
     ~ThreadBridge();
     ThreadBridge(const ThreadBridge&) = delete;

@@ -21,7 +21,7 @@ public:
 
     int channels() const { return channels_; }
 
-    // Game thread, with the audio thread kept out (SDL's audio lock): the sound playing now, if
+    // Game thread, with the audio thread kept out (the output's audio lock): the sound playing now, if
     // any, starts its fade, and `frames` frames of `samples` (none: silence) start with the next mix.
     // The samples must stay alive while uses() says so.
     void start(const std::int16_t* samples, std::size_t frames);

@@ -1,6 +1,7 @@
 // keys_test.cpp -- the keyboard commands and the ways out, on the real game.
 #include "game_session.h"
 
+#include "screen_areas.h"
 #include "x_tools.h"
 
 #include <gtest/gtest.h>
@@ -13,20 +14,11 @@ namespace {
 
 using std::chrono::milliseconds;
 
-const std::vector<Line> helpPage{
-    {3, 33, "QUAVERMIMIC"},
-    {5, 5, "HOW TO PLAY:"},
-    {7, 17, "Use the mouse to playback the notes the computer plays."},
-    {8, 17, "The computer will play one note, you repeat it. Then it"},
-    {9, 17, "will play two notes, you repeat, and so on.  If you can"},
-    {10, 17, "play all notes in the computers song, then you win!"},
-    {13, 7, "CONTROLS:"},
-    {15, 17, "N = New Game"},
-    {17, 17, "R = Repeat Song playback"},
-    {19, 17, "F = Toggle free play On/Off"},
-    {21, 17, "ESC = Quit Quavermimic"},
-    {28, 26, "PRESS ANY KEY TO CONTINUE"},
-};
+const std::vector<Line> helpPage = [] {
+    std::vector<Line> lines;
+    for (const support::PrintedText& line : support::helpPage) lines.push_back({line.row, line.column, line.text});
+    return lines;
+}();
 
 const Line generating{12, 30, "Generating song..."};
 

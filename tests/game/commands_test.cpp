@@ -1,5 +1,6 @@
 // commands_test.cpp -- the keys of the player's turn and the help page.
 #include "run_game.h"
+#include "screen_areas.h"
 #include "scripted_player.h"
 #include "timeline.h"
 
@@ -124,28 +125,6 @@ TEST(Commands, RInTheMiddleOfATurnForgetsItsNotesAndPlaysTheSameTurnAgain)
     EXPECT_EQ(fake::countPrints(machine.timeline(), "WRONG NOTE!  YOU LOSE!"), 0);
 }
 
-// The help page, line by line, as the player must read it.
-struct HelpLine {
-    int row;
-    int column;
-    const char* text;
-};
-
-const HelpLine helpPage[] = {
-    {3, 33, "QUAVERMIMIC"},
-    {5, 5, "HOW TO PLAY:"},
-    {7, 17, "Use the mouse to playback the notes the computer plays."},
-    {8, 17, "The computer will play one note, you repeat it. Then it"},
-    {9, 17, "will play two notes, you repeat, and so on.  If you can"},
-    {10, 17, "play all notes in the computers song, then you win!"},
-    {13, 7, "CONTROLS:"},
-    {15, 17, "N = New Game"},
-    {17, 17, "R = Repeat Song playback"},
-    {19, 17, "F = Toggle free play On/Off"},
-    {21, 17, "ESC = Quit Quavermimic"},
-    {28, 26, "PRESS ANY KEY TO CONTINUE"},
-};
-
 // H in either mode; the page closes on a key that then does nothing more.
 struct HelpCase {
     const char* name;
@@ -190,12 +169,12 @@ TEST_P(Help, TwelveLinesThenAnyKeyClosesItAndActsNoFurther)
         else if (timeline[i].kind != Kind::print && timeline[i].kind != Kind::endLine)
             ADD_FAILURE() << "unexpected " << timeline[i].kind << " on the help page";
     }
-    ASSERT_EQ(lines.size(), std::size(helpPage));
+    ASSERT_EQ(lines.size(), std::size(support::helpPage));
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        SCOPED_TRACE(helpPage[i].text);
-        EXPECT_EQ(lines[i].row, helpPage[i].row);
-        EXPECT_EQ(lines[i].column, helpPage[i].column);
-        EXPECT_EQ(lines[i].text, helpPage[i].text);
+        SCOPED_TRACE(support::helpPage[i].text);
+        EXPECT_EQ(lines[i].row, support::helpPage[i].row);
+        EXPECT_EQ(lines[i].column, support::helpPage[i].column);
+        EXPECT_EQ(lines[i].text, support::helpPage[i].text);
         EXPECT_EQ(lines[i].prints, 1);
     }
 

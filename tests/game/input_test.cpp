@@ -1,6 +1,7 @@
 // input_test.cpp -- the player's turn: key zones, presses and releases, judging and the score
 // line, free play, clicks during the playback, and sleeping instead of polling.
 #include "run_game.h"
+#include "screen_areas.h"
 #include "scripted_player.h"
 #include "timeline.h"
 
@@ -92,25 +93,22 @@ std::vector<MouseStep> clickAt(int x, int y, std::uint32_t button = leftButtonBi
 std::vector<PressCase> zoneEdges()
 {
     // First and last columns of each key; the columns just outside belong to no key.
-    struct Columns {
-        const char* code;
-        int first;
-        int last;
-    };
-    const Columns keys[] = {{"C1", 116, 155}, {"D1", 167, 211}, {"E1", 220, 268}, {"F1", 276, 325},
-                            {"G1", 332, 382}, {"A1", 389, 439}, {"B1", 448, 489}, {"C2", 501, 541}};
     std::vector<PressCase> cases;
-    for (const Columns& key : keys) {
+    for (const support::KeyZone& key : support::keyZones) {
         const std::string name = key.code;
-        cases.push_back({name + "_x" + std::to_string(key.first), clickAt(key.first, 400), {key.code}, 1});
-        cases.push_back({name + "_x" + std::to_string(key.last), clickAt(key.last, 400), {key.code}, 1});
-        cases.push_back({name + "_x" + std::to_string(key.first - 1), clickAt(key.first - 1, 400), {}, 1});
-        cases.push_back({name + "_x" + std::to_string(key.last + 1), clickAt(key.last + 1, 400), {}, 1});
+        const int first = key.area.left, last = key.area.right;
+        cases.push_back({name + "_x" + std::to_string(first), clickAt(first, 400), {key.code}, 1});
+        cases.push_back({name + "_x" + std::to_string(last), clickAt(last, 400), {key.code}, 1});
+        cases.push_back({name + "_x" + std::to_string(first - 1), clickAt(first - 1, 400), {}, 1});
+        cases.push_back({name + "_x" + std::to_string(last + 1), clickAt(last + 1, 400), {}, 1});
     }
-    cases.push_back({"C1_y343", clickAt(135, 343), {"C1"}, 1});
-    cases.push_back({"C1_y454", clickAt(135, 454), {"C1"}, 1});
-    cases.push_back({"C1_y342", clickAt(135, 342), {}, 1});
-    cases.push_back({"C1_y455", clickAt(135, 455), {}, 1});
+    // The same for the rows, on C1.
+    const std::string top = std::to_string(support::keyTop), bottom = std::to_string(support::keyBottom);
+    const std::string above = std::to_string(support::keyTop - 1), below = std::to_string(support::keyBottom + 1);
+    cases.push_back({"C1_y" + top, clickAt(135, support::keyTop), {"C1"}, 1});
+    cases.push_back({"C1_y" + bottom, clickAt(135, support::keyBottom), {"C1"}, 1});
+    cases.push_back({"C1_y" + above, clickAt(135, support::keyTop - 1), {}, 1});
+    cases.push_back({"C1_y" + below, clickAt(135, support::keyBottom + 1), {}, 1});
     return cases;
 }
 

@@ -24,12 +24,12 @@ TEST(StartUp, ShowsTheScreenLoadsInOrderThenOneSecondOfBlackBeforeTheFirstText)
     ASSERT_TRUE(fake::runGame(machine).ranDryIn);
     const auto& timeline = machine.timeline();
 
-    struct Step {
+    struct ExpectedCall {
         fake::Millis at;
         Kind kind;
         std::string text;
     };
-    std::vector<Step> expected = {{0, Kind::createScreen, "640x480x32"}, {0, Kind::showScreen, ""}};
+    std::vector<ExpectedCall> expected = {{0, Kind::createScreen, "640x480x32"}, {0, Kind::showScreen, ""}};
     for (const std::string& file : pictureFiles)
         expected.push_back({0, Kind::load, file});
     expected.push_back({0, Kind::fullScreen, ""});

@@ -111,11 +111,9 @@ void Desktop::startWeston()
         trouble_ = "weston did not come up; its log: " + readFile(home_.file("weston.log"));
         return;
     }
-    // Weston places its pointer where it sees the pointer enter its window, and moves it from
-    // there by the X pointer's moves. The X server's pointer stands inside that window from the
-    // start, and on many starts weston's pointer then stays in the output's top-left corner,
-    // drawn over the picture, whatever the X pointer does, and every click lands there. A fresh
-    // entry puts the two together.
+    // Weston places its pointer where it sees the X pointer enter its window and follows its moves
+    // from there; a fresh entry puts the two together.
+    // Work-around (weston 10): a pointer inside its window from the start may stay in the output's corner.
     if (!reenterPointer(display())) trouble_ = "the pointer could not be brought into weston's window";
 }
 

@@ -53,7 +53,8 @@ Xvfb::~Xvfb()
 Environment Xvfb::environment() const
 {
     return {{"DISPLAY", display_}, {"SDL_VIDEODRIVER", "x11"}, {"SDL_AUDIODRIVER", "dummy"},
-        {"LSAN_OPTIONS", std::string("suppressions=") + QUAVER_X11_LEAKS + ":print_suppressions=0"}};
+        {"LSAN_OPTIONS",
+            std::string("suppressions=") + QUAVER_LIBRARY_LEAKS + ":print_suppressions=0:fast_unwind_on_malloc=0"}};
 }
 
 } // namespace support

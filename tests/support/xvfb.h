@@ -23,8 +23,10 @@ public:
     // The display name, such as ":12", for DISPLAY and the X tools.
     const std::string& display() const { return display_; }
     // DISPLAY set to this server, the dummy audio driver and the X11 video driver: what a
-    // program under test needs here; and LSAN_OPTIONS that pass over the X libraries' own leaks
-    // (x11_leaks.supp), so that a sanitizer build of the program ends with its own status.
+    // program under test needs here; and LSAN_OPTIONS that pass over the X and SDL libraries' own
+    // leaks (library_leaks.supp), with allocation stacks unwound through libraries built without
+    // frame pointers so that the suppressions can name functions, so that a sanitizer build of the
+    // program ends with its own status.
     Environment environment() const;
 
 private:

@@ -11,8 +11,8 @@
 
 namespace {
 
-using soundtest::Area;
-using soundtest::keyZones;
+using support::Area;
+using support::keyZones;
 
 const std::string dataFolder = "data/";
 
@@ -87,9 +87,9 @@ TEST(GameData, UnderEveryTextOfThePlayEveryPictureIsBlack)
         const tools::RgbImage picture = decoded(path);
         ASSERT_EQ(picture.width, 640);
         ASSERT_EQ(picture.height, 480);
-        for (const soundtest::PrintedText& text : soundtest::playTexts) {
+        for (const support::PrintedText& text : support::playTexts) {
             SCOPED_TRACE(text.text);
-            const Area cells = soundtest::cellsOf(text);
+            const Area cells = support::cellsOf(text);
             // Black up to the decoder's rounding: the text's own black strip must not show.
             int brightest = 0;
             for (int y = cells.top; y <= cells.bottom; ++y)

@@ -10,13 +10,11 @@
 
 namespace {
 
-using soundtest::Area;
-using soundtest::keyZones;
-using soundtest::PrintedText;
+using support::Area;
+using support::keyZones;
+using support::PrintedText;
 
 int luma(const std::uint8_t* p) { return (299 * p[0] + 587 * p[1] + 114 * p[2]) / 1000; }
-
-bool within(Area a, int x, int y) { return x >= a.left && x <= a.right && y >= a.top && y <= a.bottom; }
 
 // The nine full-size pictures, drawn once: index 0 at rest, 1 + k with key k pressed.
 const tools::RgbImage& fullSize(int pressedKey)
@@ -46,7 +44,7 @@ TEST(KeyboardArt, EachPressedPictureChangesItsOwnKeyFaceAndNothingElse)
         for (int y = 0; y < 480; ++y) {
             for (int x = 0; x < 640; ++x) {
                 const bool changed = !std::equal(pressed.at(x, y), pressed.at(x, y) + 3, rest.at(x, y));
-                if (!within(zone, x, y)) {
+                if (!zone.contains(x, y)) {
                     changedOutside += changed;
                     continue;
                 }
@@ -93,9 +91,9 @@ TEST(KeyboardArt, UnderEveryTextOfThePlayThePictureIsBlack)
     for (int key = -1; key < tools::keyCount; ++key) {
         SCOPED_TRACE(key);
         const tools::RgbImage& picture = fullSize(key);
-        for (const PrintedText& text : soundtest::playTexts) {
+        for (const PrintedText& text : support::playTexts) {
             SCOPED_TRACE(text.text);
-            const Area cells = soundtest::cellsOf(text);
+            const Area cells = support::cellsOf(text);
             for (int y = cells.top; y <= cells.bottom; ++y)
                 for (int x = cells.left; x <= cells.right; ++x)
                     ASSERT_EQ(picture.at(x, y)[0] | picture.at(x, y)[1] | picture.at(x, y)[2], 0)
@@ -118,11 +116,11 @@ std::vector<bool> letterInk(const tools::RgbImage& picture, const Area& key, boo
 // Inside a cell of a text the game prints while it plays, or on any row of the help page.
 bool inAnyText(int x, int y)
 {
-    for (const PrintedText& text : soundtest::playTexts)
-        if (within(soundtest::cellsOf(text), x, y))
+    for (const PrintedText& text : support::playTexts)
+        if (support::cellsOf(text).contains(x, y))
             return true;
-    for (int row : soundtest::helpRows)
-        if (y >= 16 * (row - 1) && y < 16 * row)
+    for (const PrintedText& line : support::helpPage)
+        if (y >= 16 * (line.row - 1) && y < 16 * line.row)
             return true;
     return false;
 }

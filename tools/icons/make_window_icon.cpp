@@ -2,6 +2,7 @@
 // so that the game shows it without drawing it at start-up.
 // Usage: make_window_icon OUTPUT.cpp
 #include "icon_art.h"
+#include "screen/image.h"
 #include "sdl/x11/window_icon.h"
 
 #include <cstdint>
@@ -27,8 +28,8 @@ int main(int argc, char** argv)
                       "const std::uint32_t windowIconPixels[windowIconSide * windowIconSide] = {\n");
     for (int i = 0; i < side * side; ++i) {
         const std::uint8_t* p = &rgba[std::size_t(i) * 4];
-        const unsigned long argb = (unsigned long)p[3] << 24 | (unsigned long)p[0] << 16 | (unsigned long)p[1] << 8 | p[2];
-        std::fprintf(out, "%s0x%08lxu,", i % 8 == 0 ? "    " : " ", argb);
+        const platform::Pixel argb = platform::packPixel(p[0], p[1], p[2], p[3]);
+        std::fprintf(out, "%s0x%08lxu,", i % 8 == 0 ? "    " : " ", (unsigned long)argb);
         if (i % 8 == 7)
             std::fputc('\n', out);
     }

@@ -1,29 +1,23 @@
 // pointer_release.cpp -- letting go of the pointer that SDL holds with full screen.
 #include "sdl/sdl2/pointer_release.h"
 
+#include "sdl/backing.h"
+
 #include <SDL.h>
 
 namespace platform {
 
-PointerHold PointerHold::find()
+PointerRelease::PointerRelease(const Backing& backing) : sdl2_(backing.sdl2)
 {
-    PointerHold hold;
-    void* sdl2 = loadedSdl2();
-    if (sdl2 == nullptr)
-        return hold;
-    hold.windowFromNumber_ = libraryCall<Sdl2WindowFromNumber>(sdl2, "SDL_GetWindowFromID");
-    hold.setWindowHold_ = libraryCall<SetWindowHold>(sdl2, "SDL_SetWindowGrab");
-    dlclose(sdl2);
-    return hold;
 }
 
-void PointerHold::release() const
+void PointerRelease::release() const
 {
     SDL_WM_GrabInput(SDL_GRAB_OFF);
-    if (windowFromNumber_ == nullptr || setWindowHold_ == nullptr)
+    if (!sdl2_ || sdl2_->setWindowGrab == nullptr)
         return;
-    if (void* window = firstSdl2Window(windowFromNumber_))
-        setWindowHold_(window, 0);
+    if (void* window = sdl2_->firstWindow())
+        sdl2_->setWindowGrab(window, 0);
 }
 
 } // namespace platform

@@ -3,27 +3,28 @@
 
 #include "sdl/sdl2/sdl2_calls.h"
 
+#include <optional>
+
 namespace platform {
 
+struct Backing;
+
 // The game never asks to hold the pointer, but SDL 1.2 takes hold of it with every full-screen
-// mode. Classic SDL 1.2 lets go when asked. An SDL 1.2 over SDL 2 holds it in full screen whatever
-// it is asked and may keep holding it in the window after, where the buttons on the window's frame
-// then get no clicks; on Wayland its hold confines the pointer to the window, and from the second
-// trip back to the window on the pointer stays caught there. This finds out once which of the two
-// the library is, and lets go of the pointer beneath it too.
-class PointerHold {
+// mode; classic SDL 1.2 lets go when asked. The pointer is let go of after every mode, and beneath
+// SDL 1.2 too where the Backing has SDL 2's calls.
+// Work-around (sdl12-compat 1.2.60 over SDL 2.26): it keeps its hold through full screen and into the window after.
+// Work-around (sdl12-compat 1.2.60 on weston 10): after the second trip back to the window its hold traps the pointer.
+class PointerRelease {
 public:
-    // Called by SdlDisplay::openWindow: looks for the SDL 2 beneath, and its calls that find the
-    // game's window and take the hold off it.
-    static PointerHold find();
+    // Before the window is up: SDL 1.2's own release alone.
+    PointerRelease() = default;
+    // Called by SdlDisplay::openWindow once it knows what lies beneath SDL 1.2.
+    explicit PointerRelease(const Backing& backing);
     // Called after every display mode is set: lets go of the pointer, also beneath SDL 1.2.
     void release() const;
 
 private:
-    using SetWindowHold = void (*)(void*, int); // SDL_SetWindowGrab
-
-    Sdl2WindowFromNumber windowFromNumber_ = nullptr;
-    SetWindowHold setWindowHold_ = nullptr;
+    std::optional<Sdl2Calls> sdl2_;
 };
 
 } // namespace platform

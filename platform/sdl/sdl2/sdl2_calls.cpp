@@ -1,21 +1,73 @@
-// sdl2_calls.cpp -- the SDL 2 beneath an SDL 1.2 over it.
+// sdl2_calls.cpp -- the SDL 2 beneath an SDL 1.2 over it: its calls, and what they find.
 #include "sdl/sdl2/sdl2_calls.h"
+
+#include <cstddef>
 
 namespace platform {
 
+// SDL 2's own names for what is asked of it here, laid out as its headers lay them out: its
+// version, and the window-system information of one window, of which the Wayland part begins
+// with the connection. SDL keeps the union at 64 bytes in every version.
+struct Sdl2Version {
+    std::uint8_t major, minor, patch;
+};
+struct Sdl2WindowInfo {
+    Sdl2Version version;
+    int subsystem;
+    union {
+        void* waylandDisplay;
+        std::uint8_t size[64];
+    } info;
+};
+
 namespace {
 
+// The SDL 2 that an SDL 1.2 over it loads, or sdl2-compat, which answers to the same name.
+constexpr char sdl2Name[] = "libSDL2-2.0.so.0";
 // SDL 2 numbers its windows from 1, one number for each window it ever made; an SDL 1.2 over it
 // makes one or two before the game's window is up.
 constexpr std::uint32_t windowNumbersTried = 64;
+constexpr int sdl2WaylandSubsystem = 6; // SDL_SYSWM_WAYLAND
+
+static_assert(offsetof(Sdl2WindowInfo, info) == 8, "the union follows the version and the subsystem, 8-aligned");
 
 } // namespace
 
-void* firstSdl2Window(Sdl2WindowFromNumber windowFromNumber)
+std::optional<Sdl2Calls> Sdl2Calls::find()
 {
+    void* sdl2 = loadedLibrary(sdl2Name);
+    if (sdl2 == nullptr)
+        return std::nullopt;
+    Sdl2Calls calls;
+    calls.windowFromNumber = libraryCall<decltype(calls.windowFromNumber)>(sdl2, "SDL_GetWindowFromID");
+    calls.setWindowGrab = libraryCall<decltype(calls.setWindowGrab)>(sdl2, "SDL_SetWindowGrab");
+    calls.getVersion = libraryCall<decltype(calls.getVersion)>(sdl2, "SDL_GetVersion");
+    calls.getWindowInfo = libraryCall<decltype(calls.getWindowInfo)>(sdl2, "SDL_GetWindowWMInfo");
+    dlclose(sdl2);
+    return calls;
+}
+
+void* Sdl2Calls::firstWindow() const
+{
+    if (windowFromNumber == nullptr)
+        return nullptr;
     for (std::uint32_t number = 1; number <= windowNumbersTried; ++number)
         if (void* window = windowFromNumber(number))
             return window;
+    return nullptr;
+}
+
+void* Sdl2Calls::waylandDisplay() const
+{
+    if (getVersion == nullptr || getWindowInfo == nullptr)
+        return nullptr;
+    void* window = firstWindow();
+    if (window == nullptr)
+        return nullptr;
+    Sdl2WindowInfo info{};
+    getVersion(&info.version);
+    if (getWindowInfo(window, &info) != 0 && info.subsystem == sdl2WaylandSubsystem)
+        return info.info.waylandDisplay;
     return nullptr;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <dlfcn.h>
+#include <optional>
 
 namespace platform {
 
@@ -16,12 +17,6 @@ inline void* loadedLibrary(const char* name)
     return dlopen(name, RTLD_NOLOAD | RTLD_LAZY);
 }
 
-// SDL 2, as an SDL 1.2 over it has loaded it; nullptr beneath the classic library.
-inline void* loadedSdl2()
-{
-    return loadedLibrary("libSDL2-2.0.so.0");
-}
-
 // A call of a loaded library by its name, as the type it is called by; nullptr when it has none.
 template <typename Function>
 Function libraryCall(void* library, const char* name)
@@ -29,10 +24,27 @@ Function libraryCall(void* library, const char* name)
     return reinterpret_cast<Function>(dlsym(library, name));
 }
 
-// SDL 2's SDL_GetWindowFromID.
-using Sdl2WindowFromNumber = void* (*)(std::uint32_t);
+// SDL 2's SDL_version and SDL_SysWMinfo, laid out in sdl2_calls.cpp.
+struct Sdl2Version;
+struct Sdl2WindowInfo;
 
-// The first of SDL 2's windows, the one the SDL 1.2 over it shows the game in; nullptr while there is none.
-void* firstSdl2Window(Sdl2WindowFromNumber windowFromNumber);
+// The calls of the SDL 2 that an SDL 1.2 over it has loaded, looked up once. Any of them may be
+// missing (the SDL 2 found by its name may be sdl2-compat over SDL 3): what needs a missing call
+// is left undone, and SDL 1.2's own calls do what they can.
+struct Sdl2Calls {
+    // Called by Backing::find beneath an SDL 1.2 over SDL 2: nothing when no SDL 2 is loaded.
+    static std::optional<Sdl2Calls> find();
+
+    // The first of SDL 2's windows, the one the SDL 1.2 over it shows the game in; nullptr while
+    // there is none, or without SDL_GetWindowFromID.
+    void* firstWindow() const;
+    // The wl_display of SDL 2's windows (all share one) when SDL 2 speaks Wayland; else nullptr.
+    void* waylandDisplay() const;
+
+    void* (*windowFromNumber)(std::uint32_t) = nullptr;     // SDL_GetWindowFromID
+    void (*setWindowGrab)(void*, int) = nullptr;             // SDL_SetWindowGrab
+    void (*getVersion)(Sdl2Version*) = nullptr;              // SDL_GetVersion
+    int (*getWindowInfo)(void*, Sdl2WindowInfo*) = nullptr; // SDL_GetWindowWMInfo
+};
 
 } // namespace platform

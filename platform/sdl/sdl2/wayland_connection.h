@@ -6,17 +6,14 @@
 
 namespace platform {
 
-// The wl_display of SDL 2's windows (all share one), or nullptr off Wayland or without SDL 2 beneath.
-void* sdlWaylandDisplay();
-
-// SDL 2's connection to the compositor, reached through the SDL 2 and the Wayland client library
-// that the process has loaded already; nothing of either is linked, so the classic library runs
-// where neither is installed. Only the main thread reads the connection (SDL's input passes and
+// SDL 2's connection to the compositor, reached through the Wayland client library that SDL 2 has
+// loaded already; nothing of it is linked, so the classic library runs where it is not installed. Only the main thread reads the connection (SDL's input passes and
 // presents), so what it finds here stays true until its next call into SDL.
 class WaylandConnection {
 public:
-    // Looked up once, after the window opened; nothing off Wayland or without SDL 2 beneath.
-    static std::optional<WaylandConnection> find();
+    // Looked up once, after the window opened, for SDL 2's wl_display (Backing::connection);
+    // nothing where the client library lacks a call.
+    static std::optional<WaylandConnection> find(void* display);
 
     // The socket, readable when the compositor has sent something.
     int descriptor() const { return descriptor_; }

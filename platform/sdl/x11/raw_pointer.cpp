@@ -18,7 +18,8 @@ int ignoreError(Display*, XErrorEvent*)
 
 void declineRawPointerEvents()
 {
-    withX11Display([](Display* display, Window) {
+    withX11Windows([](const X11Windows& x11) {
+        Display* display = x11.display;
         int opcode = 0;
         int event = 0;
         int error = 0;

@@ -1,5 +1,5 @@
 // window_icon.h -- the window's icon, drawn when the game is built by the installed icons' own art
-// (window_icon.cpp is written by packaging/make_window_icon).
+// (window_icon.cpp is written by tools/icons/make_window_icon).
 #pragma once
 
 #include <cstdint>

@@ -29,15 +29,15 @@ constexpr int iconPixelCount = windowIconSide * windowIconSide;
 // a top-level window that is already there before the first mode is given the property here.
 void writeNetWmIcon()
 {
-    withX11Display([](Display* display, Window window) {
-        if (window == 0)
+    withX11Windows([](const X11Windows& x11) {
+        if (x11.topLevel == 0)
             return;
         // Format 32 properties travel as longs in Xlib, whatever their size.
         std::vector<unsigned long> cardinals{windowIconSide, windowIconSide};
         cardinals.insert(cardinals.end(), windowIconPixels, windowIconPixels + iconPixelCount);
-        XChangeProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL, 32,
-            PropModeReplace, reinterpret_cast<const unsigned char*>(cardinals.data()), int(cardinals.size()));
-        XFlush(display);
+        XChangeProperty(x11.display, x11.topLevel, XInternAtom(x11.display, "_NET_WM_ICON", False), XA_CARDINAL,
+            32, PropModeReplace, reinterpret_cast<const unsigned char*>(cardinals.data()), int(cardinals.size()));
+        XFlush(x11.display);
     });
 }
 

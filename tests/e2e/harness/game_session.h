@@ -100,10 +100,9 @@ public:
     bool restPointer();
     // Puts the pointer where the game's window covers it however it stands: in the middle of the
     // display, which every 640 x 480 window on it, the image centred full screen and the image
-    // scaled to fill it all cover, above the keys and below the texts the tests read. Weston 10
-    // aborts when a window that confines the pointer changes size with the pointer outside it, and
-    // the library confines it for a moment inside its change to full screen, so on a desktop the
-    // game starts with the pointer here.
+    // scaled to fill it all cover, above the keys and below the texts the tests read. On a desktop
+    // the game starts with the pointer here.
+    // Work-around (weston 10): a window that confines the pointer, resized with the pointer outside, aborts it.
     bool pointerToMiddle();
     // Waits until the game's window covers the whole display (its four corners black, where a
     // desktop shows its own panel and background), then puts the pointer at rest.

@@ -50,7 +50,7 @@ std::vector<Point> landmarks(const Picture& base)
     for (int y = 8; y < imageHeight; y += 16)
         for (int x = 4; x < imageWidth; x += 8) {
             const bool onWhiteKeys =
-                x >= keyZones.front().left && x <= keyZones.back().right && y >= zoneTop && y <= zoneBottom;
+                x >= keyZones.front().area.left && x <= keyZones.back().area.right && y >= keyTop && y <= keyBottom;
             const std::uint32_t c = base.rgb[std::size_t(y) * std::size_t(base.width) + std::size_t(x)];
             const int brightness = int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF) + int(c & 0xFF);
             if (!onWhiteKeys && brightness > 3 * 48) points.push_back({x, y});

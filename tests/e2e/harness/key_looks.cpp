@@ -35,8 +35,8 @@ ZoneMeans meansOf(PixelAt pixelAt)
     for (std::size_t z = 0; z < keyZones.size(); ++z) {
         double sums[3] = {0, 0, 0};
         long count = 0;
-        for (int y = zoneTop + 1; y < zoneBottom; ++y)
-            for (int x = keyZones[z].left + 1; x < keyZones[z].right; ++x) {
+        for (int y = keyTop; y <= keyBottom; ++y)
+            for (int x = keyZones[z].area.left; x <= keyZones[z].area.right; ++x) {
                 const std::uint32_t pixel = pixelAt(x, y);
                 sums[0] += (pixel >> 16) & 0xFF;
                 sums[1] += (pixel >> 8) & 0xFF;
@@ -104,8 +104,8 @@ ZoneMeans zoneMeans(const Picture& picture)
 
 std::optional<ZoneMeans> zoneMeans(const Frame& frame, Point origin)
 {
-    if (!frame.holds(origin.x + keyZones.front().left + 1, origin.y + zoneTop + 1) ||
-        !frame.holds(origin.x + keyZones.back().right - 1, origin.y + zoneBottom - 1))
+    if (!frame.holds(origin.x + keyZones.front().area.left, origin.y + keyTop) ||
+        !frame.holds(origin.x + keyZones.back().area.right, origin.y + keyBottom))
         return std::nullopt;
     return meansOf([&](int x, int y) { return frame.at(origin.x + x, origin.y + y); });
 }

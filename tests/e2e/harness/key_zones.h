@@ -1,32 +1,17 @@
-// key_zones.h -- where the eight on-screen keys hear a click, as a player outside the game sees them.
+// key_zones.h -- where the eight on-screen keys hear a click, as a player outside the game sees them:
+// the tests' own zones, and the points the harness clicks.
 #pragma once
 
-#include <array>
+#include "screen_areas.h"
+
 #include <string>
 
 namespace e2e {
 
-// A key answers a press whose x lies strictly between left and right and whose y lies strictly
-// between zoneTop and zoneBottom, in screen-image pixels.
-struct KeyZone {
-    const char* code;
-    int left;
-    int right;
-};
-
-constexpr int zoneTop = 342;
-constexpr int zoneBottom = 455;
-
-constexpr std::array<KeyZone, 8> keyZones{{
-    {"C1", 115, 156},
-    {"D1", 166, 212},
-    {"E1", 219, 269},
-    {"F1", 275, 326},
-    {"G1", 331, 383},
-    {"A1", 388, 440},
-    {"B1", 447, 490},
-    {"C2", 500, 542},
-}};
+using support::keyBottom;
+using support::KeyZone;
+using support::keyTop;
+using support::keyZones;
 
 // A point of the screen image or of the display.
 struct Point {
@@ -37,7 +22,10 @@ struct Point {
 inline Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
 
 // The middle of a key's zone, in screen-image pixels.
-inline Point zoneCentre(const KeyZone& zone) { return {(zone.left + zone.right) / 2, (zoneTop + zoneBottom) / 2}; }
+inline Point zoneCentre(const KeyZone& zone)
+{
+    return {(zone.area.left + zone.area.right) / 2, (zone.area.top + zone.area.bottom) / 2};
+}
 
 // The zone of a note code ("C1" .. "C2"); nullptr for anything else.
 inline const KeyZone* zoneOf(const std::string& code)

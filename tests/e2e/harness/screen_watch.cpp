@@ -28,8 +28,8 @@ void ScreenWatch::run(std::string displayName, Window window, Clock::duration in
     Clock::duration candidateUnseen{};
     int reads = 0; // reads in a row that showed the candidate
     Clock::time_point lastRead = Clock::now();
-    const int stripTop = place_.onDisplay({0, zoneTop + 1}).y;
-    const int stripHeight = place_.onDisplay({0, zoneBottom - 1}).y + 1 - stripTop;
+    const int stripTop = place_.onDisplay({0, keyTop}).y;
+    const int stripHeight = place_.onDisplay({0, keyBottom}).y + 1 - stripTop;
     auto due = Clock::now();
     while (!stop_) {
         const auto when = Clock::now();

@@ -1,4 +1,4 @@
-// picture_test.cpp -- pictures kept as the rectangle where they differ from another: the same pixels drawn.
+// picture_test.cpp -- pictures held as the rectangle where they differ from another: the same pixels drawn.
 #include "pictures/image_store.h"
 #include "pictures/picture.h"
 #include "pictures/picture_draw.h"
@@ -67,12 +67,12 @@ TEST(KeptPictureTest, KeptAgainstAnotherItDrawsExactlyTheSamePixels)
         const Image base = randomImage(c.width, c.height, random, c.anyAlpha);
         const Image key = changedIn(base, c.x, c.y, c.w, c.h, random, c.anyAlpha);
         const Picture whole(base, c.width, c.height);
-        const Picture kept = Picture(key, c.width, c.height).keptAgainst({whole.whole()});
-        ASSERT_FALSE(kept.keptWhole());
-        EXPECT_EQ(kept.whole(), whole.whole()) << "the key picture draws from the base's pixels";
-        EXPECT_LE(kept.bytesHeld(), std::size_t(c.w) * std::size_t(c.h) * 4);
-        EXPECT_EQ(kept.toImage().pixels, key.pixels);
-        EXPECT_EQ(drawnOverTint(kept).pixels, drawnOverTint(key).pixels);
+        const Picture patched = Picture(key, c.width, c.height).patchedOver({whole.whole()});
+        ASSERT_FALSE(patched.ownsWhole());
+        EXPECT_EQ(patched.whole(), whole.whole()) << "the key picture draws from the base's pixels";
+        EXPECT_LE(patched.bytesHeld(), std::size_t(c.w) * std::size_t(c.h) * 4);
+        EXPECT_EQ(patched.toImage().pixels, key.pixels);
+        EXPECT_EQ(drawnOverTint(patched).pixels, drawnOverTint(key).pixels);
     }
 }
 
@@ -84,13 +84,13 @@ TEST(KeptPictureTest, KeptAgainstThePictureItDiffersFromLeast)
     const Image key = changedIn(near, 30, 30, 2, 2, random, false);
     const Picture basePicture(base, 64, 48), nearPicture(near, 64, 48);
     const Picture other(randomImage(64, 48, random, false), 64, 48);
-    const Picture kept = Picture(key, 64, 48).keptAgainst({other.whole(), basePicture.whole(), nearPicture.whole()});
-    EXPECT_EQ(kept.whole(), nearPicture.whole());
-    EXPECT_EQ(kept.patch().x, 30);
-    EXPECT_EQ(kept.patch().y, 30);
-    EXPECT_EQ(kept.patch().width, 2);
-    EXPECT_EQ(kept.patch().height, 2);
-    EXPECT_EQ(drawnOverTint(kept).pixels, drawnOverTint(key).pixels);
+    const Picture patched = Picture(key, 64, 48).patchedOver({other.whole(), basePicture.whole(), nearPicture.whole()});
+    EXPECT_EQ(patched.whole(), nearPicture.whole());
+    EXPECT_EQ(patched.patch().x, 30);
+    EXPECT_EQ(patched.patch().y, 30);
+    EXPECT_EQ(patched.patch().width, 2);
+    EXPECT_EQ(patched.patch().height, 2);
+    EXPECT_EQ(drawnOverTint(patched).pixels, drawnOverTint(key).pixels);
 }
 
 TEST(KeptPictureTest, KeptWholeWhenNoPictureIsAlikeEnough)
@@ -106,12 +106,12 @@ TEST(KeptPictureTest, KeptWholeWhenNoPictureIsAlikeEnough)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Picture kept = Picture(base, 40, 30).keptAgainst({c.other.whole()});
-        EXPECT_TRUE(kept.keptWhole());
-        EXPECT_EQ(kept.bytesHeld(), 40u * 30u * 4u);
-        EXPECT_EQ(drawnOverTint(kept).pixels, drawnOverTint(base).pixels);
+        const Picture unchanged = Picture(base, 40, 30).patchedOver({c.other.whole()});
+        EXPECT_TRUE(unchanged.ownsWhole());
+        EXPECT_EQ(unchanged.bytesHeld(), 40u * 30u * 4u);
+        EXPECT_EQ(drawnOverTint(unchanged).pixels, drawnOverTint(base).pixels);
     }
-    EXPECT_TRUE(Picture(base, 40, 30).keptAgainst({}).keptWhole()) << "nothing loaded yet";
+    EXPECT_TRUE(Picture(base, 40, 30).patchedOver({}).ownsWhole()) << "nothing loaded yet";
 }
 
 TEST(KeptPictureTest, AnIdenticalPictureHoldsNoPixelsOfItsOwn)
@@ -119,12 +119,12 @@ TEST(KeptPictureTest, AnIdenticalPictureHoldsNoPixelsOfItsOwn)
     std::mt19937 random(8);
     const Image base = randomImage(16, 16, random, true);
     const Picture first(base, 16, 16);
-    const Picture again = Picture(base, 16, 16).keptAgainst({first.whole()});
+    const Picture again = Picture(base, 16, 16).patchedOver({first.whole()});
     EXPECT_EQ(again.bytesHeld(), 0u);
     EXPECT_EQ(drawnOverTint(again).pixels, drawnOverTint(base).pixels);
 }
 
-// The store lets go of pictures in any order; one kept against another draws on after that one is freed.
+// The store lets go of pictures in any order; one patched over another draws on after that one is freed.
 TEST(KeptPictureTest, FreeingInAnyOrderLeavesTheOthersDrawingTheSame)
 {
     std::mt19937 random(21);
@@ -137,8 +137,8 @@ TEST(KeptPictureTest, FreeingInAnyOrderLeavesTheOthersDrawingTheSame)
         const ImageHandle baseHandle = store.add(Picture(base, screenWidth, screenHeight));
         ImageHandle keyHandles[2];
         for (int i = 0; i < 2; ++i)
-            keyHandles[i] = store.add(Picture(keys[i], screenWidth, screenHeight).keptAgainst(store.pictureWholes()));
-        ASSERT_FALSE(store.findPicture(keyHandles[1])->keptWhole());
+            keyHandles[i] = store.add(Picture(keys[i], screenWidth, screenHeight).patchedOver(store.pictureWholes()));
+        ASSERT_FALSE(store.findPicture(keyHandles[1])->ownsWhole());
         if (baseFirst) {
             ASSERT_TRUE(store.release(baseHandle));
             for (int i = 0; i < 2; ++i) {
@@ -165,7 +165,7 @@ TEST(KeptPictureTest, APictureMadePlainLeavesThoseKeptAgainstItAlone)
     const Image key = changedIn(base, 100, 100, 10, 10, random, false);
     ImageStore store;
     const ImageHandle baseHandle = store.add(Picture(base, screenWidth, screenHeight));
-    const ImageHandle keyHandle = store.add(Picture(key, screenWidth, screenHeight).keptAgainst(store.pictureWholes()));
+    const ImageHandle keyHandle = store.add(Picture(key, screenWidth, screenHeight).patchedOver(store.pictureWholes()));
     Image* plain = store.plainImage(baseHandle);
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->pixels, base.pixels);
@@ -174,13 +174,13 @@ TEST(KeptPictureTest, APictureMadePlainLeavesThoseKeptAgainstItAlone)
     for (Pixel& p : plain->pixels)
         p = opaqueBlack;
     EXPECT_EQ(store.findPicture(keyHandle)->toImage().pixels, key.pixels);
-    EXPECT_TRUE(store.pictureWholes().empty()) << "a plain image is no picture to be kept against";
+    EXPECT_TRUE(store.pictureWholes().empty()) << "a plain image is no picture to be patched over";
 }
 
 struct RectCase {
     const char* what;
     std::vector<std::pair<int, int>> changed;
-    PictureRect expected;
+    Rect expected;
 };
 
 TEST(KeptPictureTest, TheDifferingRectangleHoldsEveryChangedPixel)
@@ -198,7 +198,7 @@ TEST(KeptPictureTest, TheDifferingRectangleHoldsEveryChangedPixel)
         Image b = a;
         for (auto [x, y] : c.changed)
             b.at(x, y) = 0xFF101011u;
-        const PictureRect r = differingRect(a, b);
+        const Rect r = differingRect(a, b);
         EXPECT_EQ(r.x, c.expected.x);
         EXPECT_EQ(r.y, c.expected.y);
         EXPECT_EQ(r.width, c.expected.width);

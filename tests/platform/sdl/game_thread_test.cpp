@@ -80,7 +80,7 @@ public:
 
 private:
     ThreadBridge bridge_;
-    std::unique_ptr<SdlPlatform> machine_ = std::make_unique<SdlPlatform>(bridge_);
+    std::unique_ptr<GamePlatform> machine_ = std::make_unique<GamePlatform>(bridge_);
     std::thread thread_;
 };
 

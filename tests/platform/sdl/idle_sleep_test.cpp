@@ -8,7 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -37,9 +41,7 @@ protected:
         support::Environment environment = desktop_->environment();
         if (GetParam() == Shell::weston) {
             args.push_back("full");
-            // Without a window frame: weston centres a framed window by its frame's size before it
-            // goes full screen, and on an output of the window's own size that leaves the picture,
-            // and the pointer positions, some pixels up and to the left.
+            // Work-around (weston 10): a framed window going full screen on an output of its own size stands off by its frame.
             environment.emplace_back("LIBDECOR_PLUGIN_DIR", "/dev/null/none");
         }
         auto probe = std::make_unique<Process>(args, environment);
@@ -101,6 +103,40 @@ std::size_t lastIndexOf(const std::vector<std::string>& lines, const std::string
         if (lines[i] == line)
             return i;
     return lines.size();
+}
+
+// The SDL 1.2 the probe runs on: sdl12-compat where a folder on LD_LIBRARY_PATH holds a
+// libSDL-1.2.so.0, as the compat runs set it; else the classic library it was linked with.
+bool runsOnCompat()
+{
+    const char* path = std::getenv("LD_LIBRARY_PATH");
+    std::istringstream folders(path != nullptr ? path : "");
+    for (std::string folder; std::getline(folders, folder, ':');)
+        if (!folder.empty() && access((folder + "/libSDL-1.2.so.0").c_str(), F_OK) == 0)
+            return true;
+    return false;
+}
+
+// What the sleep is found on: the library that runs (the classic one though a sound library loads
+// an SDL 2 beside it), the window system it speaks, every SDL 2 call reached beneath an SDL 1.2 over
+// SDL 2 and none beneath the classic library, and the connection input arrives on.
+TEST_P(IdleSleep, TheBackEndKnowsTheLibraryAndTheWindowSystemBeneathIt)
+{
+    auto probe = launch("backing");
+    const std::string expected = std::string("backing ") + (runsOnCompat() ? "overSdl2" : "classic") + " "
+        + (GetParam() == Shell::weston ? "wayland" : "x11") + " calls " + (runsOnCompat() ? "4" : "-1")
+        + " connection yes";
+    // Said at the main thread's first pass, which may come before or after the game thread's "ready".
+    std::optional<std::string> said;
+    for (const std::string& line : probe->lines())
+        if (line.rfind("backing ", 0) == 0)
+            said = line;
+    if (!said)
+        said = probe->waitForLine("backing ", patience);
+    ASSERT_TRUE(said) << probe->output();
+    EXPECT_EQ(*said, expected);
+    ASSERT_TRUE(pointAt(*probe, 320, 240)) << probe->output();
+    quit(*probe);
 }
 
 // An idle game sleeps: with nothing arriving and nothing drawn, each of the main thread's long

@@ -77,6 +77,36 @@ TEST(KeyTranslation, EachPressGivesTheEntryOfItsRule)
     }
 }
 
+struct PlatformKeyCase {
+    const char* rule;
+    KeyPress press;
+    PlatformKey meaning;
+};
+
+const PlatformKeyCase platformKeyCases[] = {
+    {"Alt+F4 quits", {SDLK_F4, KMOD_LALT, 0, evdev(62)}, PlatformKey::quit},
+    {"Alt+F4 with the right Alt quits", {SDLK_F4, KMOD_RALT, 0, evdev(62)}, PlatformKey::quit},
+    {"F4 alone is the game's", {SDLK_F4, KMOD_NONE, 0, evdev(62)}, PlatformKey::none},
+    {"Break quits", {SDLK_BREAK, KMOD_NONE, 0, 0}, PlatformKey::quit},
+    {"Ctrl+Pause is Break: quits", {SDLK_PAUSE, KMOD_LCTRL, 0, 127}, PlatformKey::quit},
+    {"Pause pauses", {SDLK_PAUSE, KMOD_NONE, 0, 127}, PlatformKey::pause},
+    {"Pause with Shift still pauses", {SDLK_PAUSE, KMOD_LSHIFT, 0, 127}, PlatformKey::pause},
+    {"Alt+Enter switches the display", {SDLK_RETURN, KMOD_LALT, 13, evdev(28)}, PlatformKey::switchDisplay},
+    {"Alt+Enter on the keypad switches too", {SDLK_KP_ENTER, KMOD_RALT, 13, 104}, PlatformKey::switchDisplay},
+    {"Enter alone is the game's", {SDLK_RETURN, KMOD_NONE, 13, evdev(28)}, PlatformKey::none},
+    {"Ctrl+Enter is the game's", {SDLK_RETURN, KMOD_LCTRL, 13, evdev(28)}, PlatformKey::none},
+    {"Esc is the game's, with Alt too", {SDLK_ESCAPE, KMOD_LALT, 27, evdev(1)}, PlatformKey::none},
+    {"a letter is the game's", {SDLK_f, KMOD_NONE, 'f', evdev(33)}, PlatformKey::none},
+};
+
+TEST(KeyTranslation, ThePlatformAnswersItsOwnKeysBeforeTheGame)
+{
+    for (const PlatformKeyCase& c : platformKeyCases) {
+        SCOPED_TRACE(c.rule);
+        EXPECT_EQ(int(platformKey(c.press)), int(c.meaning));
+    }
+}
+
 TEST(KeyTranslation, ReadAKeyTextOfAnEntry)
 {
     EXPECT_EQ(keyText({27, 1}), std::string(1, char(27)));

@@ -2,6 +2,7 @@
 #include "pictures/image_store.h"
 #include "pictures/picture_draw.h"
 #include "sdl/picture_file.h"
+#include "jpeg_writer.h"
 #include "process.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@
 namespace platform {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using support::Bytes;
 
 // Left half one colour, right half another, so a picture turned round or mirrored is caught.
 constexpr Pixel leftColour = 0xFF2050A0u;
@@ -44,57 +45,36 @@ std::uint8_t channel(Pixel p, int shift)
     return std::uint8_t(p >> shift);
 }
 
-// How a test JPEG is written: its samples' colour space, and what libjpeg is told to write.
-struct JpegForm {
-    J_COLOR_SPACE input = JCS_RGB; // CMYK: four samples a pixel
-    J_COLOR_SPACE stored = JCS_UNKNOWN; // JCS_UNKNOWN: libjpeg's choice for the input
-    bool adobeMarker = true; // libjpeg writes one for CMYK and YCCK unless told not to
-    bool progressive = false;
-    unsigned restartInterval = 0; // MCUs between restart markers, 0 for none
-};
+using support::encodeJpeg;
+using support::JpegForm;
 
-// A JPEG whose rows `fillRow(y, samples)` gives, libjpeg's own encoder at quality 95.
-Bytes encodeJpeg(int width, int height, const std::function<void(int, JSAMPLE*)>& fillRow, JpegForm form = {})
+JpegForm progressive()
 {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &out, &size);
-    info.image_width = JDIMENSION(width);
-    info.image_height = JDIMENSION(height);
-    info.input_components = form.input == JCS_CMYK ? 4 : 3;
-    info.in_color_space = form.input;
-    jpeg_set_defaults(&info);
-    if (form.stored != JCS_UNKNOWN)
-        jpeg_set_colorspace(&info, form.stored);
-    info.write_Adobe_marker = form.adobeMarker ? TRUE : FALSE;
-    jpeg_set_quality(&info, 95, TRUE);
-    if (form.progressive)
-        jpeg_simple_progression(&info);
-    info.restart_interval = form.restartInterval;
-    jpeg_start_compress(&info, TRUE);
-    std::vector<JSAMPLE> row(std::size_t(width) * std::size_t(info.input_components));
-    while (info.next_scanline < info.image_height) {
-        fillRow(int(info.next_scanline), row.data());
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    Bytes jpeg(out, out + size);
-    jpeg_destroy_compress(&info);
-    std::free(out);
-    return jpeg;
+    JpegForm form;
+    form.progressive = true;
+    return form;
+}
+
+JpegForm arithmetic(bool isProgressive = false)
+{
+    JpegForm form;
+    form.arithmetic = true;
+    form.progressive = isProgressive;
+    return form;
+}
+
+JpegForm scripted(std::vector<jpeg_scan_info> scans)
+{
+    JpegForm form;
+    form.scans = std::move(scans);
+    form.subsampled = false;
+    return form;
 }
 
 // The two halves, or with `noisy` a speckled picture whose scan data is most of the file.
-Bytes makeJpeg(int width, int height, bool noisy = false, bool progressive = false)
+Bytes makeJpeg(int width, int height, bool noisy = false, const JpegForm& form = {})
 {
     std::mt19937 random(7);
-    JpegForm form;
-    form.progressive = progressive;
     return encodeJpeg(width, height, [&](int, JSAMPLE* row) {
         for (int x = 0; x < width; ++x)
             for (int c = 0; c < 3; ++c)
@@ -228,6 +208,12 @@ Bytes firstPart(Bytes file, double share)
     return file;
 }
 
+Bytes withoutEndMarker(Bytes jpeg)
+{
+    jpeg.resize(jpeg.size() - 2);
+    return jpeg;
+}
+
 // A JPEG cut halfway through its scan data, past every header the decoder needs.
 Bytes jpegCutInItsScan()
 {
@@ -268,7 +254,7 @@ Bytes jpegClaiming(int width, int height)
 // A progressive JPEG cut just before its third scan: the first two send only a coarse picture.
 Bytes progressiveJpegCutBeforeItsThirdScan()
 {
-    Bytes jpeg = makeJpeg(96, 64, true, true);
+    Bytes jpeg = makeJpeg(96, 64, true, progressive());
     int scans = 0;
     for (std::size_t i = 2; i + 1 < jpeg.size(); ++i)
         if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA && ++scans == 3) {
@@ -429,6 +415,19 @@ TEST_F(PictureFileTest, BadFilesGiveNothingAndCostLittleMemory)
         {"JPEG cut in its scan data", jpegCutInItsScan},
         {"progressive JPEG cut between its scans", progressiveJpegCutBeforeItsThirdScan},
         {"JPEG cut just before a restart marker", jpegCutAtARestartMarker},
+        {"arithmetic-coded JPEG cut in its scan", [] { return support::cutInScan(makeJpeg(96, 64, true, arithmetic()), 0); }},
+        {"progressive arithmetic-coded JPEG cut in its last scan", [] {
+            const Bytes jpeg = makeJpeg(96, 64, true, arithmetic(true));
+            return support::cutInScan(jpeg, support::scanStarts(jpeg).size() - 1);
+        }},
+        // Arithmetic decoding takes data the file lacks as zeros: without the end marker a file
+        // cut short cannot be told from a whole one.
+        {"arithmetic-coded JPEG without its end marker", [] { return withoutEndMarker(makeJpeg(96, 64, true, arithmetic())); }},
+        {"JPEG of 2090 scans, each coefficient refined bit by bit", [] { return makeJpeg(64, 64, true, scripted(support::scansRefinedBitByBit())); }},
+        {"JPEG of one scan repeated 1000 times", [] { return support::withScanRepeated(makeJpeg(64, 64, true, scripted(support::scansAtFullPrecision())), 1, 1000); }},
+        {"JPEG of one scan more than allowed", [] {
+            return support::withScanRepeated(makeJpeg(64, 64, true, scripted(support::scansAtFullPrecision())), 1, maxJpegScans - 2);
+        }},
         {"truncated PNG", [] { return firstPart(makePng(96, 64), 0.6); }},
         {"truncated BMP", [] { return firstPart(makeBmp(96, 64), 0.6); }},
         {"truncated GIF", [] { return firstPart(makeGif(96, 64), 0.6); }},
@@ -469,6 +468,7 @@ TEST_F(PictureFileTest, DamagedFilesNeverCrash)
 {
     const std::pair<const char*, Bytes> originals[] = {
         {"JPEG", makeJpeg(40, 24, true)},
+        {"progressive arithmetic-coded JPEG", makeJpeg(40, 24, true, arithmetic(true))},
         {"PNG", makePng(40, 24)},
         {"GIF", makeGif(40, 24)},
         {"BMP", makeBmp(40, 24)},
@@ -510,9 +510,15 @@ TEST_F(PictureFileTest, GoodFilesDecodeToTheirSizeAndColours)
         {"JPEG, the game's size", "_00.jpg", [] { return makeJpeg(640, 480); }, 640, 480, 12, false, 0},
         {"JPEG of one pixel", "dot.jpg", [] { return makeJpeg(1, 1); }, 1, 1, 12, false, 0},
         {"JPEG whose data is whole but whose end marker is missing", "open.jpg",
-            [] { Bytes j = makeJpeg(48, 32); j.resize(j.size() - 2); return j; }, 48, 32, 12, false, 0},
+            [] { return withoutEndMarker(makeJpeg(48, 32)); }, 48, 32, 12, false, 0},
         {"progressive JPEG without its end marker", "open-progressive.jpg",
-            [] { Bytes j = makeJpeg(48, 32, false, true); j.resize(j.size() - 2); return j; }, 48, 32, 12, false, 0},
+            [] { return withoutEndMarker(makeJpeg(48, 32, false, progressive())); }, 48, 32, 12, false, 0},
+        {"arithmetic-coded JPEG", "arithmetic.jpg", [] { return makeJpeg(48, 32, false, arithmetic()); }, 48, 32, 12, false, 0},
+        {"progressive arithmetic-coded JPEG", "arithmetic-progressive.jpg",
+            [] { return makeJpeg(48, 32, false, arithmetic(true)); }, 48, 32, 12, false, 0},
+        {"JPEG of as many scans as allowed, one repeated", "scans.jpg",
+            [] { return support::withScanRepeated(makeJpeg(48, 32, false, scripted(support::scansAtFullPrecision())), 1, maxJpegScans - 3); },
+            48, 32, 12, false, 0},
         {"PNG with an alpha channel", "alpha.png", [] { return makePng(48, 32); }, 48, 32, 0, true, 0x80},
         {"BMP", "plain.bmp", [] { return makeBmp(48, 32); }, 48, 32, 0, false, 0},
         {"BMP with padded rows", "odd.bmp", [] { return makeBmp(7, 300); }, 7, 300, 0, false, 0},
@@ -551,6 +557,16 @@ struct Ink {
     std::uint8_t c, m, y, k;
 };
 
+JpegForm cmykForm(J_COLOR_SPACE stored, bool adobeMarker, bool progressive)
+{
+    JpegForm form;
+    form.input = JCS_CMYK;
+    form.stored = stored;
+    form.adobeMarker = adobeMarker;
+    form.progressive = progressive;
+    return form;
+}
+
 struct CmykCase {
     const char* what;
     JpegForm form;
@@ -563,10 +579,10 @@ TEST_F(PictureFileTest, CmykJpegsDrawOpaqueInTheirColours)
     const Ink inks[4] = {{0, 255, 255, 0}, {255, 0, 0, 128}, {0, 0, 0, 0}, {0, 128, 0, 64}};
     const Pixel shown[4] = {0xFFFF0000u, 0xFF007F7Fu, 0xFFFFFFFFu, 0xFFBF5FBFu};
     const CmykCase cases[] = {
-        {"plain CMYK, no Adobe marker", {JCS_CMYK, JCS_CMYK, false, false}, false},
-        {"inverted CMYK with an Adobe marker", {JCS_CMYK, JCS_CMYK, true, false}, true},
-        {"inverted YCCK with an Adobe marker", {JCS_CMYK, JCS_YCCK, true, false}, true},
-        {"inverted CMYK, progressive", {JCS_CMYK, JCS_CMYK, true, true}, true},
+        {"plain CMYK, no Adobe marker", cmykForm(JCS_CMYK, false, false), false},
+        {"inverted CMYK with an Adobe marker", cmykForm(JCS_CMYK, true, false), true},
+        {"inverted YCCK with an Adobe marker", cmykForm(JCS_YCCK, true, false), true},
+        {"inverted CMYK, progressive", cmykForm(JCS_CMYK, true, true), true},
     };
     constexpr int side = 64, half = side / 2;
     for (const CmykCase& c : cases) {
@@ -600,26 +616,31 @@ struct LargeCase {
     const char* what;
     std::function<Bytes()> contents;
     int width, height;
-    std::function<Pixel(const Bytes&, int, int)> filePixel; // the file's pixel at x, y, read independently
+    std::function<Pixel(int, int)> filePixel; // the file's pixel at x, y; empty for a JPEG, read by a full decode
 };
 
+// Every other row white, the rows between black: a draw at half the size takes only white rows.
+Bytes whiteRowsJpeg(int width, int height)
+{
+    return encodeJpeg(width, height, [&](int y, JSAMPLE* row) {
+        std::fill(row, row + std::size_t(width) * 3, JSAMPLE(y % 2 == 0 ? 255 : 0));
+    });
+}
+
 // However large the file, the picture keeps at most the screen's worth of pixels, and those are
-// the ones a nearest-pixel draw of the whole file would take.
+// the ones a nearest-pixel draw of the whole file would take: for a JPEG those of a full decode,
+// at every size.
 TEST_F(PictureFileTest, LargePicturesKeepExactlyThePixelsTheDrawTakes)
 {
     const LargeCase cases[] = {
-        {"BMP twice the screen and a bit", [] { return makeBmp(1300, 1000, placeColour); }, 1300, 1000,
-            [](const Bytes&, int x, int y) { return placeColour(x, y); }},
-        {"BMP too tall only", [] { return makeBmp(600, 2000, placeColour); }, 600, 2000,
-            [](const Bytes&, int x, int y) { return placeColour(x, y); }},
-        {"noisy JPEG under twice the screen: a full decode's pixels", [] { return makeJpeg(1279, 700, true); }, 1279, 700,
-            [](const Bytes& file, int x, int y) {
-                static Image full;
-                static const Bytes* decoded = nullptr;
-                if (decoded != &file)
-                    full = fullDecode(file), decoded = &file;
-                return full.at(x, y);
-            }},
+        {"BMP twice the screen and a bit", [] { return makeBmp(1300, 1000, placeColour); }, 1300, 1000, placeColour},
+        {"BMP too tall only", [] { return makeBmp(600, 2000, placeColour); }, 600, 2000, placeColour},
+        {"noisy JPEG under twice the screen", [] { return makeJpeg(1279, 700, true); }, 1279, 700, nullptr},
+        {"JPEG of one-pixel white rows at twice the screen", [] { return whiteRowsJpeg(1280, 960); }, 1280, 960, nullptr},
+        {"noisy JPEG at twice the screen and a bit", [] { return makeJpeg(1300, 1000, true); }, 1300, 1000, nullptr},
+        {"noisy progressive JPEG at four times the screen", [] { return makeJpeg(2600, 1950, true, progressive()); }, 2600, 1950,
+            nullptr},
+        {"noisy JPEG at over eight times the screen", [] { return makeJpeg(5300, 3900, true); }, 5300, 3900, nullptr},
     };
     for (const LargeCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -631,14 +652,57 @@ TEST_F(PictureFileTest, LargePicturesKeepExactlyThePixelsTheDrawTakes)
         EXPECT_LE(picture->bytesHeld(), std::size_t(screenWidth) * screenHeight * 4);
         Image screen(screenWidth, screenHeight);
         drawPictureOver(screen, *picture);
+        const Image full = c.filePixel ? Image() : fullDecode(file);
         for (int dy = 0; dy < screenHeight; ++dy)
-            for (int dx = 0; dx < screenWidth; ++dx)
-                ASSERT_EQ(screen.at(dx, dy), c.filePixel(file, dx * c.width / screenWidth, dy * c.height / screenHeight))
-                    << dx << "," << dy;
+            for (int dx = 0; dx < screenWidth; ++dx) {
+                const int x = dx * c.width / screenWidth, y = dy * c.height / screenHeight;
+                ASSERT_EQ(screen.at(dx, dy), c.filePixel ? c.filePixel(x, y) : full.at(x, y)) << dx << "," << dy;
+            }
     }
 }
 
-TEST_F(PictureFileTest, AHugeJpegIsDecodedSmallAndDrawsItsColours)
+// A picture of fine detail at twice the screen draws the pixels nearest-pixel sampling picks, not
+// an average of its neighbours: here white, not grey.
+TEST_F(PictureFileTest, WhiteRowsAtTwiceTheScreenDrawWhite)
+{
+    const auto picture = loadPictureFile(write("rows.jpg", whiteRowsJpeg(1280, 960)));
+    ASSERT_TRUE(picture.has_value());
+    Image screen(screenWidth, screenHeight);
+    drawPictureOver(screen, *picture);
+    for (int dy = 0; dy < screenHeight; ++dy)
+        for (int dx = 0; dx < screenWidth; ++dx)
+            for (int shift = 0; shift <= 16; shift += 8)
+                ASSERT_GE(int(channel(screen.at(dx, dy), shift)), 245) << dx << "," << dy << " shift " << shift;
+}
+
+struct StopCase {
+    const char* what;
+    std::function<Bytes()> contents;
+};
+
+// The decoder asks all along whether to go on, and stops at once when told: a quit asked for while
+// a large picture decodes does not wait for the picture.
+TEST_F(PictureFileTest, ADecodeToldToStopPartWayGivesNothingAtOnce)
+{
+    const StopCase cases[] = {
+        {"JPEG", [] { return makeJpeg(2000, 1500, true); }},
+        {"progressive JPEG", [] { return makeJpeg(2000, 1500, true, progressive()); }},
+        {"JPEG of many scans", [] { return support::withScanRepeated(makeJpeg(2000, 1500, false, scripted(support::scansAtFullPrecision())), 1, 200); }},
+    };
+    for (const StopCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = write("large.jpg", c.contents());
+        int asked = 0;
+        ASSERT_TRUE(loadPictureFile(file, screenWidth, screenHeight, [&] { return ++asked, false; }).has_value());
+        ASSERT_GT(asked, 100) << "asked too seldom to stop soon";
+        const int stopAt = asked / 2;
+        asked = 0;
+        EXPECT_FALSE(loadPictureFile(file, screenWidth, screenHeight, [&] { return ++asked >= stopAt; }).has_value());
+        EXPECT_EQ(asked, stopAt) << "went on after being told to stop";
+    }
+}
+
+TEST_F(PictureFileTest, AHugeJpegDrawsItsColours)
 {
     const auto picture = loadPictureFile(write("huge.jpg", hugeTiledJpeg()));
     ASSERT_TRUE(picture.has_value());
@@ -663,6 +727,8 @@ TEST_F(PictureFileTest, AHugeJpegLoadsWithinBoundedMemory)
     const std::string file = write("huge.jpg", hugeTiledJpeg());
     const MemoryLimitCase cases[] = {
         {"room for the decoder", 192L * 1024, true},
+        // A JPEG of one scan is decoded a few rows at a time, never the whole picture (96 MB here) at once.
+        {"room for the file, the kept pixels and a few rows", 16L * 1024, true},
         {"room for the file and little more", 6L * 1024, false},
         {"hardly any room", 512, false},
     };
@@ -714,7 +780,7 @@ TEST(GamePictures, DecodeTo640x480FullyOpaque)
     }
 }
 
-// Each key picture differs from the base only around its key: kept against the pictures loaded
+// Each key picture differs from the base only around its key: patched over the pictures loaded
 // before it, as the platform keeps them, the nine take little more than one whole picture (10.8 MB
 // whole), and each draws what it drew whole.
 TEST(GamePictures, KeyPicturesKeptAgainstTheBaseDrawTheSameInAFractionOfTheMemory)
@@ -725,7 +791,7 @@ TEST(GamePictures, KeyPicturesKeptAgainstTheBaseDrawTheSameInAFractionOfTheMemor
         SCOPED_TRACE(name);
         const auto whole = loadPictureFile(std::string("data/") + name + ".jpg");
         ASSERT_TRUE(whole.has_value());
-        const ImageHandle handle = store.add(whole->keptAgainst(store.pictureWholes()));
+        const ImageHandle handle = store.add(whole->patchedOver(store.pictureWholes()));
         const Picture* kept = store.findPicture(handle);
         ASSERT_NE(kept, nullptr);
         held += kept->bytesHeld();

@@ -2,8 +2,8 @@
 //
 // argv[1] names the routine; each routine reports on stdout, one line a fact, so the test can
 // follow it. "ready" means the window is up and the routine waits for the test.
+#include "sdl/backing.h"
 #include "sdl/program.h"
-#include "sdl/sdl2/wayland_connection.h"
 #include "sdl/x11/window_info.h"
 
 #include <SDL.h>
@@ -29,7 +29,8 @@
 // for input on the display connection and reads it into the connection's own queue, where the
 // descriptor no longer announces it and SDL has not seen it; then says "read ahead". With the read
 // ahead it also says "button taken" as the main thread takes each button press from SDL, so that
-// the test sees the main thread's own order of things.
+// the test sees the main thread's own order of things. With the routine "backing" it says once, at
+// the main thread's first look for waiting input, what the back end finds beneath SDL 1.2 there.
 namespace {
 
 std::atomic<long> presents{0};
@@ -43,6 +44,7 @@ constexpr int longSleep = 100;
 std::atomic<bool> readAheadArmed{false};
 bool lastSleepRanOut = false; // main thread only
 bool sayButtonsTaken = false;   // set before the main thread starts
+bool sayBacking = false;        // set before the main thread starts; said once, then cleared
 constexpr int readAheadPatience = 60000;
 
 template <typename Function>
@@ -102,15 +104,49 @@ void readAheadOnWayland(void* display)
     dlclose(client);
 }
 
+const char* libraryName(platform::Backing::Library library)
+{
+    return library == platform::Backing::Library::classic ? "classic" : "overSdl2";
+}
+
+const char* windowSystemName(platform::Backing::WindowSystem system)
+{
+    switch (system) {
+    case platform::Backing::WindowSystem::x11:
+        return "x11";
+    case platform::Backing::WindowSystem::wayland:
+        return "wayland";
+    case platform::Backing::WindowSystem::none:
+        break;
+    }
+    return "none";
+}
+
+// "backing LIBRARY SYSTEM calls N", N the SDL 2 calls found (-1 for none looked up), and whether
+// a connection was found, as the back end finds them on the main thread once the window is up.
+void tellBacking()
+{
+    const platform::Backing backing = platform::Backing::find();
+    int calls = -1;
+    if (backing.sdl2)
+        calls = int(backing.sdl2->windowFromNumber != nullptr) + int(backing.sdl2->setWindowGrab != nullptr)
+            + int(backing.sdl2->getVersion != nullptr) + int(backing.sdl2->getWindowInfo != nullptr);
+    std::printf("backing %s %s calls %d connection %s\n", libraryName(backing.library),
+        windowSystemName(backing.windowSystem), calls, backing.connection != nullptr ? "yes" : "no");
+    std::fflush(stdout);
+}
+
 void readAhead()
 {
-    const bool onX11 = platform::withX11Display([](Display* display, Window) {
-        if (readable(ConnectionNumber(display)))
-            XEventsQueued(display, QueuedAfterReading);
+    const bool onX11 = platform::withX11Windows([](const platform::X11Windows& x11) {
+        if (readable(ConnectionNumber(x11.display)))
+            XEventsQueued(x11.display, QueuedAfterReading);
     });
-    if (!onX11)
-        if (void* display = platform::sdlWaylandDisplay())
-            readAheadOnWayland(display);
+    if (!onX11) {
+        const platform::Backing backing = platform::Backing::find();
+        if (backing.windowSystem == platform::Backing::WindowSystem::wayland)
+            readAheadOnWayland(backing.connection);
+    }
     std::printf("read ahead\n");
     std::fflush(stdout);
 }
@@ -120,8 +156,14 @@ void readAhead()
 extern "C" int SDL_PeepEvents(SDL_Event* events, int count, SDL_eventaction action, Uint32 mask)
 {
     static const auto peep = libraryCall<int (*)(SDL_Event*, int, SDL_eventaction, Uint32)>("SDL_PeepEvents");
-    if (action == SDL_PEEKEVENT && pthread_equal(pthread_self(), mainThread) && lastSleepRanOut && readAheadArmed.exchange(false))
-        readAhead();
+    if (action == SDL_PEEKEVENT && pthread_equal(pthread_self(), mainThread)) {
+        if (sayBacking) {
+            sayBacking = false;
+            tellBacking();
+        }
+        if (lastSleepRanOut && readAheadArmed.exchange(false))
+            readAhead();
+    }
     return peep(events, count, action, mask);
 }
 
@@ -294,8 +336,9 @@ int main(int argc, char** argv)
     const bool fullScreen = argc > 2 && std::strcmp(argv[argc - 1], "full") == 0;
     mainThread = pthread_self();
     sayButtonsTaken = routine == "readahead";
+    sayBacking = routine == "backing";
     return platform::runSdlProgram(argv[0], [&](Platform& machine) {
-        if (routine == "input")
+        if (routine == "input" || routine == "backing")
             echoInput(machine, fullScreen);
         else if (routine == "readahead")
             echoInput(machine, fullScreen, true);

@@ -1,6 +1,6 @@
-// wav_stream_test.cpp -- WAV files as audio editors and hostile hands write them, walked chunk by chunk:
+// wav_rebuild_test.cpp -- WAV files as audio editors and hostile hands write them, walked chunk by chunk:
 // each sound one comes out as the plainest stream of its samples, every other one as nothing.
-#include "sound/wav_stream.h"
+#include "sound/wav_rebuild.h"
 
 #include <gtest/gtest.h>
 
@@ -96,7 +96,7 @@ class WavLayout : public ::testing::TestWithParam<LayoutCase> {};
 TEST_P(WavLayout, ComesOutAsThePlainStreamOrNothing)
 {
     const LayoutCase& c = GetParam();
-    const auto stream = platform::canonicalWav(c.file.data(), c.file.size());
+    const auto stream = platform::rebuildPlainWav(c.file.data(), c.file.size());
     ASSERT_EQ(stream.has_value(), c.sound);
     if (c.sound) {
         EXPECT_EQ(Bytes(stream->begin(), stream->end()), plain);
@@ -155,7 +155,7 @@ TEST_P(WavFormat, OnlyPlainPcmInOneOrTwoChannelsIsSound)
     const FormatCase& c = GetParam();
     const Bytes sound = Bytes(64, 0x11);
     const Bytes file = riff(junk + chunk("fmt ", fmtBody(c.format)) + chunk("data", sound));
-    const auto stream = platform::canonicalWav(file.data(), file.size());
+    const auto stream = platform::rebuildPlainWav(file.data(), file.size());
     ASSERT_EQ(stream.has_value(), c.sound);
     if (c.sound) {
         Format plainFormat = c.format;
@@ -198,7 +198,7 @@ TEST(WavLength, ASoundLongerThanTheLimitIsRefusedWithoutReadingItsSamples)
     for (const auto& [frames, sound] : {std::pair{300u * 8000u, true}, std::pair{300u * 8000u + 1u, false}}) {
         SCOPED_TRACE(frames);
         const Bytes file = riff(chunk("fmt ", fmtBody(mono)) + chunk("data", Bytes(frames, 0x80)));
-        EXPECT_EQ(platform::canonicalWav(file.data(), file.size()).has_value(), sound);
+        EXPECT_EQ(platform::rebuildPlainWav(file.data(), file.size()).has_value(), sound);
     }
 }
 

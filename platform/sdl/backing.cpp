@@ -1,5 +1,8 @@
-// library_setup.cpp -- settings for SDL and the drivers beneath it, and the choice of video driver.
-#include "sdl/library_setup.h"
+// backing.cpp -- settings for SDL and the drivers beneath it, the choice of video driver, and what
+// the library turned out to be.
+#include "sdl/backing.h"
+
+#include "sdl/x11/window_info.h"
 
 #include <SDL.h>
 
@@ -12,14 +15,16 @@ namespace platform {
 namespace {
 
 constexpr char videoDriverVariable[] = "SDL_VIDEODRIVER";
+// sdl12-compat numbers its versions 1.2.50 and up; the classic library ended at 1.2.15.
+constexpr Uint8 sdl12OverSdl2Patch = 50;
 
 // The window systems the game opens its window on when the user named no driver, each with the
 // variable that names its display: Wayland's library complains on standard error where it has none.
-struct WindowSystem {
+struct WindowSystemDriver {
     const char* driver;
     const char* displayVariable;
 };
-constexpr WindowSystem windowSystems[] = {{"x11", "DISPLAY"}, {"wayland", "WAYLAND_DISPLAY"}};
+constexpr WindowSystemDriver windowSystems[] = {{"x11", "DISPLAY"}, {"wayland", "WAYLAND_DISPLAY"}};
 
 bool isSet(const char* name)
 {
@@ -41,7 +46,7 @@ bool userBusExists()
     return runtime != nullptr && *runtime != '\0' && stat((std::string(runtime) + "/bus").c_str(), &found) == 0;
 }
 
-// SDL 1.2 over SDL 2 may answer a second SDL_Init after a failed one with success and no video.
+// Work-around (sdl12-compat 1.2.60): a second SDL_Init after a failed one may succeed with no video.
 bool videoStarted()
 {
     return SDL_Init(SDL_INIT_VIDEO) == 0 && SDL_WasInit(SDL_INIT_VIDEO) != 0;
@@ -77,9 +82,9 @@ void prepareLibraryEnvironment()
     // as large as the picture on the desktop (25 MB on a 3840 x 2160 one) and twice the time.
     setUnlessSet("SDL12COMPAT_OPENGL_SCALING", "0");
     setUnlessSet("SDL12COMPAT_SCALE_METHOD", "nearest");
-    // With no window manager to place it, an SDL 1.2 over SDL 2 leaves a window that goes full
-    // screen where it stood as a window: one made at the desktop's corner covers the desktop then.
-    // The classic library puts its windows there too; a window manager places them as it likes.
+    // Windows ask for the desktop's corner, where the classic library puts them anyway; a window
+    // manager places them as it likes.
+    // Work-around (sdl12-compat 1.2.60): without a window manager a window goes full screen where it stood.
     if (!isSet("SDL_VIDEO_CENTERED"))
         setUnlessSet("SDL_VIDEO_WINDOW_POS", "0,0");
 }
@@ -92,7 +97,7 @@ std::optional<std::string> startVideo()
     } else {
         // Left to itself SDL would go on to a text-art or stand-in driver where no window system answers.
         bool started = false;
-        for (const WindowSystem& system : windowSystems) {
+        for (const WindowSystemDriver& system : windowSystems) {
             if (!isSet(system.displayVariable))
                 continue;
             setenv(videoDriverVariable, system.driver, 1);
@@ -119,6 +124,32 @@ std::optional<std::string> startVideo()
         setUnlessSet("SDL_RENDER_DRIVER", "opengles2");
     }
     return std::nullopt;
+}
+
+Backing::Library runningLibrary()
+{
+    // SDL 2 may be loaded beneath the classic library too, by a sound library's own needs; an
+    // SDL 1.2 over SDL 2 tells itself by its version.
+    const SDL_version* version = SDL_Linked_Version();
+    return version != nullptr && version->patch >= sdl12OverSdl2Patch ? Backing::Library::overSdl2
+                                                                       : Backing::Library::classic;
+}
+
+Backing Backing::find()
+{
+    Backing backing;
+    backing.library = runningLibrary();
+    if (backing.library == Library::overSdl2)
+        backing.sdl2 = Sdl2Calls::find();
+    // The classic library draws through a second connection of its own; input comes on this one.
+    if (withX11Windows([&](const X11Windows& x11) { backing.connection = x11.display; })) {
+        backing.windowSystem = WindowSystem::x11;
+    } else if (backing.sdl2) {
+        backing.connection = backing.sdl2->waylandDisplay();
+        if (backing.connection != nullptr)
+            backing.windowSystem = WindowSystem::wayland;
+    }
+    return backing;
 }
 
 } // namespace platform

@@ -1,4 +1,4 @@
-// wav_stream.h -- a WAV file's chunks walked the RIFF way, its sound rebuilt as the plainest WAV stream.
+// wav_rebuild.h -- a WAV file's chunks walked the RIFF way, its sound rebuilt as the plainest WAV stream.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +18,6 @@ constexpr std::uint32_t maxSoundSeconds = 300;
 // and checks each size against the bytes given. Plain 8- or 16-bit PCM in one or two channels at
 // 8000 to 192000 Hz becomes a stream of exactly RIFF, a 16-byte `fmt ` and `data` with whole
 // frames only. Nothing for any file that fails the walk or holds another kind of sound.
-std::optional<std::vector<char>> canonicalWav(const std::uint8_t* bytes, std::size_t size);
+std::optional<std::vector<char>> rebuildPlainWav(const std::uint8_t* bytes, std::size_t size);
 
 } // namespace platform
