@@ -23,14 +23,25 @@
 namespace platform {
 namespace {
 
-constexpr int outputRate = 22050;
 constexpr Uint16 outputFormat = AUDIO_S16LSB;
 constexpr int outputChannels = 2;
-// 11.6 ms a buffer: a click's note waits for the next one, on average half of it. Classic SDL 1.2's
-// sound server driver hands the server buffers of half the frames asked, too short to be refilled
-// in time on a busy machine: it is asked for twice as many.
-constexpr int outputFrames = 256;
-int framesToAsk() { return runningLibrary() == Backing::Library::overSdl2 ? outputFrames : 2 * outputFrames; }
+
+// The output asked of the library: 11.6 ms a buffer either way, so a click's note waits for the
+// next one, on average half of it.
+struct OutputShape {
+    int rate;
+    int frames;
+};
+OutputShape outputShape()
+{
+    // An SDL 1.2 over SDL 2 runs the device at the sound server's rate; asked for 22050 Hz, SDL 2
+    // resamples as it plays, through a stream that holds back some 35 ms. At 44100 Hz the notes
+    // are converted once, as they load, and reach the server as they are mixed.
+    if (runningLibrary() == Backing::Library::overSdl2)
+        return {44100, 512};
+    // Classic SDL 1.2's sound server driver hands the server buffers of half the frames asked.
+    return {22050, 512};
+}
 
 // How long the output stays quiet before it rests. The game's playbacks and a player's clicks
 // follow each other closer than this, so within them the output never has to open again. At least
@@ -131,7 +142,8 @@ bool SoundPlayer::openOutput()
 
 bool SoundPlayer::openDevice()
 {
-    if (Mix_OpenAudio(outputRate, outputFormat, outputChannels, framesToAsk()) != 0)
+    const OutputShape shape = outputShape();
+    if (Mix_OpenAudio(shape.rate, outputFormat, outputChannels, shape.frames) != 0)
         return false;
     deviceOpen_ = true;
     int rate = 0;
@@ -142,7 +154,7 @@ bool SoundPlayer::openDevice()
         channels >= 1 && channels <= NoteMixer::maxChannels) {
         mixer_ = std::make_unique<NoteMixer>(channels, rate);
         rate_ = rate;
-        const double mixSeconds = double(framesToAsk()) / outputRate;
+        const double mixSeconds = double(shape.frames) / shape.rate;
         quietMixesBeforeRest_ = std::max(leastQuietMixes, std::size_t(quietSecondsBeforeRest / mixSeconds));
         SDL_LockAudio();
         mixesAtOpen_ = mixes_;

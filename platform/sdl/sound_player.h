@@ -30,8 +30,8 @@ public:
     SoundPlayer(const SoundPlayer&) = delete;
     SoundPlayer& operator=(const SoundPlayer&) = delete;
 
-    // Game thread, never blocks but for opening the output: opens it on first use (22050 Hz, signed
-    // 16-bit, stereo, 256 frames a buffer; 512 asked of classic SDL 1.2, which gives half), reads the file whole, then starts it once at full volume with the
+    // Game thread, never blocks but for opening the output: opens it on first use (signed 16-bit
+    // stereo, 11.6 ms a buffer: 22050 Hz on classic SDL 1.2, 44100 Hz over SDL 2), reads the file whole, then starts it once at full volume with the
     // next buffer while the sound held fades out over a few milliseconds. A file that does not read
     // as a sound leaves nothing playing, silently. Once nothing has sounded for half a second the
     // output rests: closed, so that a sound server streams nothing (SDL's disk driver, which would

@@ -22,8 +22,20 @@ namespace {
 
 // How long a stretch of a note must match to count as found.
 constexpr double foundSeconds = 0.05;
-// What resampling may change in a sample.
-constexpr int resampledTolerance = 328;
+// A resampled note is compared a millisecond at a time (windows of its own frames): a window
+// carries the note when the difference from the note, read at the window's place in the sound,
+// stays within a fifth of the note's own strength there plus a floor for its quiet stretches.
+// Resamplers (SDL 2's, the sound server's) filter and delay the note by parts of a frame, which
+// changes samples by several per cent where the note is loud, but a gap (silence in its middle)
+// or a repeated buffer (the note going on from a place it already played) leaves no window alike.
+constexpr double resampledWindowSeconds = 0.001;
+constexpr double resampledShare = 0.2;
+constexpr double resampledFloor = 100;
+// How far a window's place may move from the one before, and from where the note was found, in
+// the sound's frames: a resampler's delay wanders by a fraction of a frame; a gap or a repeat of
+// even a millisecond moves the note by tens of frames.
+constexpr double resampledStep = 0.25;
+constexpr double resampledWander = 2;
 
 std::vector<char> bytesOf(const std::string& path)
 {
@@ -89,10 +101,10 @@ int diskAudioRate(const std::string& libraryFolder)
 
 int diskAudioDelay(const std::string& libraryFolder)
 {
-    // The game's output buffer: 512 frames on classic SDL 1.2, whose disk driver writes the output's
-    // 22050 frames a second; 256 on sdl12-compat, whose SDL 2 device runs at a rate of its own.
+    // The game's output buffer: 512 frames, at 22050 Hz on classic SDL 1.2 and at 44100 Hz, its SDL 2
+    // device's rate, on sdl12-compat.
     const int rate = diskAudioRate(libraryFolder) > 0 ? diskAudioRate(libraryFolder) : outputRate;
-    const int bufferFrames = rate == outputRate ? 512 : 256;
+    const int bufferFrames = 512;
     return int(std::lround(1000.0 * bufferFrames / rate));
 }
 
@@ -171,26 +183,65 @@ std::size_t frameOfNote(const Sound& sound, std::size_t at, std::size_t noteFram
 
 namespace {
 
-// framesMatchingNote with the note's first non-zero frame at a position between frames.
-std::size_t framesMatchingFrom(const Sound& sound, double at, const Sound& note, std::size_t skipFrames)
+// The root of the mean square difference between the note's frames [first, first + count) and the
+// sound read from `position` on, and the root of the note's own mean square there.
+std::pair<double, double> windowDifference(const Sound& sound, double position, const Sound& note, std::size_t first,
+    std::size_t count, double step)
+{
+    double difference = 0, strength = 0;
+    for (std::size_t k = 0; k < count; ++k)
+        for (int c = 0; c < outputChannels; ++c) {
+            const double expected = note.samples[(first + k) * 2 + std::size_t(c)];
+            const double got = sampleAt(sound, position + double(k) * step, c);
+            difference += (got - expected) * (got - expected);
+            strength += expected * expected;
+        }
+    const double frames = double(count * outputChannels);
+    return {std::sqrt(difference / frames), std::sqrt(strength / frames)};
+}
+
+// framesMatchingNote for a resampled sound, the note's first non-zero frame at `at` (a position
+// between frames), window by window.
+std::size_t framesMatchingResampled(const Sound& sound, double at, const Sound& note, std::size_t skipFrames)
 {
     const std::size_t start = firstLoudFrame(note, 0) + skipFrames;
     const double step = framesPerNoteFrame(sound, note);
-    const bool exact = sound.rate == note.rate;
+    const std::size_t window = std::max<std::size_t>(1, std::size_t(resampledWindowSeconds * note.rate));
+    double shift = 0; // where the note lies now against where it was found, in the sound's frames
     std::size_t count = 0;
-    for (; start + count < note.frames(); ++count) {
+    while (start + count < note.frames()) {
+        const std::size_t frames = std::min(window, note.frames() - start - count);
         const double position = at + double(skipFrames + count) * step;
-        if (position < 0 || position + 1 > double(sound.frames()))
-            break;
-        bool same = true;
-        for (int c = 0; c < outputChannels && same; ++c) {
-            const int expected = note.samples[(start + count) * 2 + std::size_t(c)];
-            const double got = sampleAt(sound, position, c);
-            same = exact ? got == expected : std::abs(got - expected) <= resampledTolerance;
+        bool carried = false;
+        double bestShift = shift, bestDifference = 0;
+        for (double tried = shift - resampledStep; tried <= shift + resampledStep + 1e-9; tried += resampledStep / 2) {
+            if (std::abs(tried) > resampledWander || position + tried < 0 ||
+                position + tried + double(frames) * step + 1 > double(sound.frames()))
+                continue;
+            const auto [difference, strength] = windowDifference(sound, position + tried, note, start + count, frames, step);
+            if (difference <= resampledShare * strength + resampledFloor && (!carried || difference < bestDifference)) {
+                carried = true;
+                bestShift = tried;
+                bestDifference = difference;
+            }
         }
-        if (!same)
+        if (!carried)
             break;
+        shift = bestShift;
+        count += frames;
     }
+    return count;
+}
+
+// framesMatchingNote at the output's own rate: every frame equal.
+std::size_t framesMatchingExactly(const Sound& sound, std::size_t at, const Sound& note, std::size_t skipFrames)
+{
+    const std::size_t start = firstLoudFrame(note, 0) + skipFrames;
+    std::size_t count = 0;
+    for (; start + count < note.frames() && at + skipFrames + count < sound.frames(); ++count)
+        if (sound.samples[(at + skipFrames + count) * 2] != note.samples[(start + count) * 2] ||
+            sound.samples[(at + skipFrames + count) * 2 + 1] != note.samples[(start + count) * 2 + 1])
+            break;
     return count;
 }
 
@@ -199,12 +250,12 @@ std::size_t framesMatchingFrom(const Sound& sound, double at, const Sound& note,
 std::size_t framesMatchingNote(const Sound& sound, std::size_t at, const Sound& note, std::size_t skipFrames)
 {
     if (sound.rate == note.rate)
-        return framesMatchingFrom(sound, double(at), note, skipFrames);
+        return framesMatchingExactly(sound, at, note, skipFrames);
     // Resampled at a rate that is no whole multiple of the note's (48000 Hz), the note's first frame
     // falls between two of the sound's: each eighth of a frame around `at` is tried.
     std::size_t most = 0;
     for (int eighth = -4; eighth < 4; ++eighth)
-        most = std::max(most, framesMatchingFrom(sound, double(at) + eighth / 8.0, note, skipFrames));
+        most = std::max(most, framesMatchingResampled(sound, double(at) + eighth / 8.0, note, skipFrames));
     return most;
 }
 

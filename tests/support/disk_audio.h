@@ -74,7 +74,9 @@ std::optional<std::size_t> findNote(const Sound& sound, std::size_t from, std::s
 
 // How many of the note's frames, from its first non-zero frame plus `skipFrames` on, the sound
 // carries in a row when the note's first non-zero frame lies at `at` (resampled: within half a
-// frame of it). At the output's own rate each must be equal; resampled, within a hundredth of full scale.
+// frame of it). At the output's own rate each must be equal; resampled, each millisecond of the
+// note must be there as it is in the file, give or take what a resampler's filter changes: a gap
+// or a repeated buffer ends the run.
 std::size_t framesMatchingNote(const Sound& sound, std::size_t at, const Sound& note, std::size_t skipFrames = 0);
 
 // The sound's frame where the note's frame `noteFrame` (counted from its first non-zero frame)
