@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <thread>
 #include <string>
 #include <system_error>
@@ -54,6 +55,9 @@ constexpr std::size_t leastQuietMixes = 2;
 // for these many mixes of silence first (at most the time after them).
 constexpr std::uint64_t firstMixes = 2;
 constexpr std::chrono::milliseconds firstMixesWait{100};
+
+// How long the program's end waits for the sounding note's fade to reach the output, at most.
+constexpr std::chrono::milliseconds closingFadeWait{200};
 
 // An open output that has asked for no buffer for this long has stopped: a loaded machine delays a
 // mix by milliseconds, not by a second.
@@ -349,11 +353,40 @@ void SoundPlayer::play(const std::string& path)
     releaseFinished();
 }
 
+void SoundPlayer::fadeOutSounding()
+{
+    if (!deviceOpen_ || !mixer_ || resting_ || lost_ || SDL_GetAudioStatus() != SDL_AUDIO_PLAYING)
+        return;
+    SDL_LockAudio();
+    const bool sounding = mixer_->sounding();
+    if (sounding)
+        mixer_->start(nullptr, 0);
+    SDL_UnlockAudio();
+    if (!sounding)
+        return;
+    // The fade ends within a mix or two; the output has taken that mix once it asks for the next.
+    const auto giveUp = MixClock::now() + closingFadeWait;
+    std::optional<std::uint64_t> quietAt;
+    for (;;) {
+        SDL_LockAudio();
+        if (!quietAt && !mixer_->sounding())
+            quietAt = mixes_;
+        const bool taken = quietAt && mixes_ > *quietAt;
+        SDL_UnlockAudio();
+        if (taken || MixClock::now() > giveUp || SDL_GetAudioStatus() != SDL_AUDIO_PLAYING)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 void SoundPlayer::close()
 {
     std::thread keeper;
     {
         std::lock_guard<std::mutex> hold(lock_);
+        // The note sounding at the end (Esc, the close button, Alt+F4) fades out as a cut note does.
+        if (!closed_)
+            fadeOutSounding();
         closed_ = true;
         keeper = std::move(outputKeeper_);
     }

@@ -41,7 +41,9 @@ public:
     // Any thread, never blocks: a note may come soon (the pointer moves); a resting output opens
     // again meanwhile, so that the note need not wait for it.
     void prepare();
-    // End of the program (any thread): releases the sound and closes the output; later plays do nothing.
+    // End of the program (any thread): the note sounding fades out over a few milliseconds as a cut
+    // note does (waiting for the output to take the fade, a tenth of a second or two at most), then
+    // the sound is released and the output closed; later plays do nothing.
     void close();
 
 private:
@@ -57,6 +59,8 @@ private:
     void awaitFirstMixes();
     // With lock_ held: whether the open output has stopped asking for buffers.
     bool stalled();
+    // With lock_ held: fades out the note sounding and waits until the output has taken the fade.
+    void fadeOutSounding();
     // With lock_ held: the output is gone; says so once, and every later play is silent.
     void loseOutput();
     // Frees the sounds the mixer has done with.
