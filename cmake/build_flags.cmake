@@ -3,6 +3,11 @@
 # built in, so that two builds of one commit give the same program. Included before any target is made.
 
 add_compile_options(-Wall -Wextra)
+# Every warning an error, for checking a compiler's verdict (a release root's, say) in one status.
+option(QUAVER_WERROR "Treat warnings as errors" OFF)
+if(QUAVER_WERROR)
+  add_compile_options(-Werror)
+endif()
 
 # QUAVER_SANITIZE: empty, "address,undefined" or "thread".
 set(QUAVER_SANITIZE "" CACHE STRING "Sanitizers to build with")

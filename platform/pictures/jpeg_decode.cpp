@@ -8,6 +8,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include <jerror.h>
@@ -92,7 +93,8 @@ void startWatching(jpeg_decompress_struct& info, DecodeWatch& watch, const Decod
 
 // Reads the headers and sets the decoder up at the picture's full size, in the colour space its
 // pixels come out in; leaves it started, its first row next.
-void startDecoding(jpeg_decompress_struct& info, DecodeWatch& watch, const std::uint8_t* bytes, std::size_t size)
+[[gnu::noinline]] void startDecoding(jpeg_decompress_struct& info, DecodeWatch& watch, const std::uint8_t* bytes,
+    std::size_t size)
 {
     jpeg_create_decompress(&info);
     info.progress = &watch.progress;
@@ -141,8 +143,9 @@ struct KeptPixels {
 };
 
 // Sizes the kept pixels for the started decoder; false when memory runs out (allocations made where
-// a throw must not cross the decoder's frames).
-bool planKeptPixels(const jpeg_decompress_struct& info, int drawnWidth, int drawnHeight, KeptPixels& kept) noexcept
+// a throw must not cross the decoder's frames). Kept out of the frame that calls setjmp, like every
+// step after it, so that none of its locals lives across the decoder's longjmp.
+[[gnu::noinline]] bool planKeptPixels(const jpeg_decompress_struct& info, int drawnWidth, int drawnHeight, KeptPixels& kept) noexcept
 {
     const int width = int(info.output_width), height = int(info.output_height);
     kept.components = info.output_components;
@@ -172,7 +175,7 @@ void keepRow(KeptPixels& kept, int y)
 }
 
 // Decodes every row in turn, one at a time, keeping the sampled ones.
-void readKeptRows(jpeg_decompress_struct& info, KeptPixels& kept)
+[[gnu::noinline]] void readKeptRows(jpeg_decompress_struct& info, KeptPixels& kept)
 {
     while (info.output_scanline < info.output_height) {
         JSAMPROW into = kept.decodedRow.data();

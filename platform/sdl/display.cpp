@@ -2,6 +2,7 @@
 #include "sdl/display.h"
 
 #include "platform.h"
+#include "sdl/sdl2/pointer_arrow.h"
 #include "sdl/x11/raw_pointer.h"
 #include "sdl/x11/window_identity.h"
 #include "sdl/x11/window_info.h"
@@ -114,8 +115,10 @@ std::optional<Backing> SdlDisplay::openWindow()
     desktop_ = desktopSize();
     if (!setMode({screenWidth, screenHeight}, false))
         return std::nullopt;
+    settleWindowClass();
     backing_ = Backing::find();
     pointerRelease_ = PointerRelease(backing_);
+    showSdl2Arrow(backing_);
     declineRawPointerEvents();
     return backing_;
 }

@@ -43,7 +43,7 @@ public:
     // When the display's pixels are laid out like the screen image's, lets paint write the frame
     // straight into them and presents the whole display; false (nothing done) when they are not.
     bool presentInPlace(const std::function<void(FrameView)>& paint);
-    // Shows or hides the pointer; the choice holds across mode changes.
+    // Shows or hides the pointer, an arrow over the game; the choice holds across mode changes.
     void setPointerShown(bool shown);
 
 private:

@@ -77,15 +77,17 @@ void MainLoop::takeDisplaySwitches(const DisplayRequests& requests)
 {
     // Each Alt+Enter switches once, however close together they come. They are switched once none
     // more has come for a while: input wakes the loop event by event, so a pass may bring half of
-    // the next press.
+    // the next press. One switch a pass, with the input drained before the next, so that what
+    // comes while a mode is set waits in no queue longer than that one switch.
     // Work-around (SDL 1.2.15): it makes its window anew for each mode; keys that come meanwhile are lost.
+    // Work-around (sdl12-compat 1.2.60): it queues what comes while it sets a mode (0.1 s each) and drops all past 128 events.
     const auto now = std::chrono::steady_clock::now();
     switchesDue_ += requests.displaySwitches;
     if (requests.displaySwitches > 0)
         switchAt_ = now + switchWait();
     if (switchesDue_ > 0 && requests.displaySwitches == 0 && now >= switchAt_) {
-        for (; switchesDue_ > 0; --switchesDue_)
-            switchDisplay(!display_.fullScreen());
+        --switchesDue_;
+        switchDisplay(!display_.fullScreen());
     }
 }
 

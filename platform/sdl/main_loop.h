@@ -51,7 +51,7 @@ private:
     Image frame_;
     Presented presented_;
     int switchesDue_ = 0;
-    std::chrono::steady_clock::time_point switchAt_; // when the Alt+Enters due are switched
+    std::chrono::steady_clock::time_point switchAt_; // when the next of the Alt+Enters due is switched
 };
 
 } // namespace platform

@@ -131,13 +131,13 @@ bool SoundPlayer::openOutput()
     if (mixer_) {
         try {
             outputKeeper_ = std::thread([this] { keepOutput(); });
-        } catch (const std::system_error&) {
-            // No thread to be had: no sound output either, which ends the game as one that cannot open.
+        } catch (const std::system_error& error) {
+            // Without a thread to keep it, the output is no output: the same end as one that cannot open.
             closeDevice();
             mixer_.reset();
             open_ = false;
             releaseAudioSubsystem();
-            SDL_SetError("no thread for the sound output");
+            SDL_SetError("no thread to keep the output with: %s", error.code().message().c_str());
             return false;
         }
     }

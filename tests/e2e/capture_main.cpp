@@ -18,13 +18,13 @@ int main(int argc, char** argv)
         return 1;
     }
     // The first note of the first playback, with the help hint in its corner.
-    if (!session.watch().waitForKey(40s) ||
-        !session.waitForText(1, 68, "H = Help", 1s).empty()) {
+    if (!session.watch().waitForKey(patience) ||
+        !session.waitForText(1, 68, "H = Help", patience).empty()) {
         std::fprintf(stderr, "quaver_capture: the game showed no note\n");
         return 1;
     }
     const std::string raw = session.folder().file("screen.ppm");
     if (!writePpm(session.screen(), raw)) return 1;
     support::Process convert({"convert", raw, argv[1]});
-    return convert.waitForExit(std::chrono::milliseconds(60000)) == 0 ? 0 : 1;
+    return convert.waitForExit(patience) == 0 ? 0 : 1;
 }

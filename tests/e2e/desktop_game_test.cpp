@@ -38,7 +38,7 @@ TEST_P(DesktopGame, aWonGameAndALostOneSoundEveryNoteShownAndEscEndsTheGame)
     // whose only mode here is the desktop's) or scaled to fill the screen (sdl12-compat).
     std::string why;
     const auto fullScreen = session.findClearedScreen({{12, 30, "Generating song..."}},
-        {centredPlace(desktopWidth, desktopHeight), fittedPlace(desktopWidth, desktopHeight)}, 40s, &why);
+        {centredPlace(desktopWidth, desktopHeight), fittedPlace(desktopWidth, desktopHeight)}, patience, &why);
     ASSERT_TRUE(fullScreen) << why;
     const auto keyboard = session.findKeyboard();
     ASSERT_TRUE(keyboard) << "the keyboard did not show";
@@ -53,7 +53,7 @@ TEST_P(DesktopGame, aWonGameAndALostOneSoundEveryNoteShownAndEscEndsTheGame)
     ASSERT_TRUE(session.restPointer());
     ASSERT_TRUE(session.pressKey("f"));
     ASSERT_EQ(session.waitForClearedScreen({{12, 30, "Free Play mode..."}}), "");
-    ASSERT_TRUE(session.watch().waitFor("00", 10s));
+    ASSERT_TRUE(session.watch().waitFor("00", patience));
     for (const KeyZone& zone : keyZones) EXPECT_TRUE(session.playKey(zone.code)) << zone.code << " missed; " << session.story();
 
     // A second more of output holds the last note.
@@ -61,7 +61,7 @@ TEST_P(DesktopGame, aWonGameAndALostOneSoundEveryNoteShownAndEscEndsTheGame)
     EXPECT_EQ(unheardNote(session), "") << session.story();
 
     ASSERT_TRUE(session.pressKey("Escape"));
-    EXPECT_EQ(session.game().waitForExit(std::chrono::milliseconds(20000)), std::optional<int>(0));
+    EXPECT_EQ(session.game().waitForExit(patience), std::optional<int>(0));
 }
 
 } // namespace

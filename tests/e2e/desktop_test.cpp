@@ -84,7 +84,7 @@ std::optional<Point> drawnCloseButton(const Frame& frame, const ImagePlace& plac
 std::optional<ImagePlace> waitForKeyboard(GameSession& session, const std::function<bool(const ImagePlace&)>& wanted)
 {
     std::optional<ImagePlace> place;
-    for (auto deadline = Clock::now() + 40s; Clock::now() < deadline; std::this_thread::sleep_for(20ms)) {
+    for (auto deadline = Clock::now() + patience; Clock::now() < deadline; std::this_thread::sleep_for(20ms)) {
         if (const auto found = session.findKeyboard(0s)) place = found;
         if (place && wanted(*place)) break;
     }
@@ -157,17 +157,17 @@ TEST_P(OnADesktop, theGameStartsBlackGoesFullScreenAndEveryKeyAnswersItsClick)
                       }
                       return mismatch;
                   },
-                  40s),
+                  patience),
         "");
     expectFullScreenKeyboard(session);
-    EXPECT_EQ(session.waitForText(1, 68, "H = Help", 10s), "");
+    EXPECT_EQ(session.waitForText(1, 68, "H = Help", patience), "");
 
     ASSERT_TRUE(session.pressKey("f"));
     ASSERT_EQ(session.waitForClearedScreen({{12, 30, "Free Play mode..."}}), "");
-    ASSERT_TRUE(session.watch().waitFor("00", 10s));
+    ASSERT_TRUE(session.watch().waitFor("00", patience));
     for (const auto& zone : keyZones) EXPECT_TRUE(session.playKey(zone.code)) << zone.code << " missed; " << session.story();
     ASSERT_TRUE(session.pressKey("Escape"));
-    EXPECT_EQ(session.game().waitForExit(milliseconds(20000)), std::optional<int>(0));
+    EXPECT_EQ(session.game().waitForExit(patience), std::optional<int>(0));
 }
 
 TEST_P(OnADesktop, altEnterGoesToAWindowWhereTheKeysAnswerAndBackToFullScreenTwice)
@@ -187,7 +187,7 @@ TEST_P(OnADesktop, altEnterGoesToAWindowWhereTheKeysAnswerAndBackToFullScreenTwi
         ASSERT_TRUE(session.restPointer());
         expectWindowedKeyboard(session);
         EXPECT_TRUE(closeButton(session)) << "the window has no title bar";
-        EXPECT_EQ(session.waitForText(1, 68, "H = Help", 10s), "");
+        EXPECT_EQ(session.waitForText(1, 68, "H = Help", patience), "");
         for (const char* code : {"C1", "G1", "C2"})
             EXPECT_TRUE(session.playKey(code)) << code << " missed in the window; " << session.story();
 
@@ -199,7 +199,7 @@ TEST_P(OnADesktop, altEnterGoesToAWindowWhereTheKeysAnswerAndBackToFullScreenTwi
         if (HasFailure()) return;
     }
     ASSERT_TRUE(session.pressKey("Escape"));
-    EXPECT_EQ(session.game().waitForExit(milliseconds(20000)), std::optional<int>(0));
+    EXPECT_EQ(session.game().waitForExit(patience), std::optional<int>(0));
 }
 
 TEST_P(OnADesktop, aMissingKeyboardPictureBringsTheDialogYesGoesOnAndNoEndsTheGame)
@@ -215,14 +215,14 @@ TEST_P(OnADesktop, aMissingKeyboardPictureBringsTheDialogYesGoesOnAndNoEndsTheGa
         const std::string inImage = blendedDialogMismatch(imageView(frame, fittedPlace(frame.width, frame.height)));
         return inImage.empty() ? inImage : onDisplay + "; in the scaled image: " + inImage;
     };
-    EXPECT_EQ(session.waitForScreen(dialogShown, 40s), "");
+    EXPECT_EQ(session.waitForScreen(dialogShown, patience), "");
     ASSERT_TRUE(session.pressKey("y"));
     // The keyboard after the first note needs the missing picture again.
     EXPECT_NE(session.waitForScreen([&](const Frame& frame) { return dialogShown(frame).empty() ? "still there" : ""; }),
         "still there");
-    EXPECT_EQ(session.waitForScreen(dialogShown, 40s), "");
+    EXPECT_EQ(session.waitForScreen(dialogShown, patience), "");
     ASSERT_TRUE(session.pressKey("n"));
-    EXPECT_EQ(session.game().waitForExit(milliseconds(20000)), std::optional<int>(0));
+    EXPECT_EQ(session.game().waitForExit(patience), std::optional<int>(0));
 }
 
 TEST_P(OnADesktop, theWindowsCloseButtonEndsTheGameWithStatusZero)
@@ -235,7 +235,7 @@ TEST_P(OnADesktop, theWindowsCloseButtonEndsTheGameWithStatusZero)
     ASSERT_TRUE(button) << "no title bar above the window " << describePlace(session.place())
                         << (GetParam() == support::Shell::weston ? " (is a libdecor plugin installed?)" : "");
     ASSERT_TRUE(session.clickAt(*button));
-    EXPECT_EQ(session.game().waitForExit(milliseconds(20000)), std::optional<int>(0))
+    EXPECT_EQ(session.game().waitForExit(patience), std::optional<int>(0))
         << "clicked at (" << button->x << ", " << button->y << ") for the window " << describePlace(session.place());
 }
 
@@ -248,7 +248,7 @@ TEST_P(OnADesktop, altF4InTheWindowEndsTheGameWithStatusZero)
     expectFullScreenKeyboard(session);
     expectWindowedKeyboard(session);
     ASSERT_TRUE(session.pressKey("alt+F4"));
-    EXPECT_EQ(session.game().waitForExit(milliseconds(20000)), std::optional<int>(0));
+    EXPECT_EQ(session.game().waitForExit(patience), std::optional<int>(0));
 }
 
 } // namespace

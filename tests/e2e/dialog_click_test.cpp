@@ -35,14 +35,14 @@ TEST(DialogClick, theReleaseMadeWhileTheDialogIsUpEndsTheClicksReleaseWaitSoAfte
                       if (invalidHandleDialogMismatch(frame).empty()) session.pressKey("y");
                       return textMismatch(frame, session.origin(), 12, 30, "Free Play mode...");
                   },
-                  40s),
+                  patience),
         "");
     // The keyboard comes after the announcement: from then on the player's turn reads the mouse.
     ASSERT_EQ(session.waitForScreen(
                   [&](const Frame& frame) {
                       return session.looks().shown(frame, session.origin()) == "00" ? "" : "no keyboard yet";
                   },
-                  10s),
+                  patience),
         "");
 
     // The left button goes down on the E and the dialog comes up; it is let go while the dialog
@@ -51,22 +51,22 @@ TEST(DialogClick, theReleaseMadeWhileTheDialogIsUpEndsTheClicksReleaseWaitSoAfte
     const Point e = session.origin() + zoneCentre(*zoneOf("E1"));
     ASSERT_TRUE(support::moveMouse(x, e.x, e.y + 1) && support::moveMouse(x, e.x, e.y));
     ASSERT_TRUE(support::mouseDown(x, 1));
-    ASSERT_EQ(session.waitForScreen(invalidHandleDialogMismatch, 10s), "");
+    ASSERT_EQ(session.waitForScreen(invalidHandleDialogMismatch, patience), "");
     ASSERT_TRUE(support::mouseUp(x, 1));
     const Point yes = middleOf(dialogPlace.yesButton);
     ASSERT_TRUE(support::moveMouse(x, yes.x, yes.y) && support::click(x, 1));
     const auto dialogGone = [](const Frame& frame) {
         return invalidHandleDialogMismatch(frame).empty() ? "the dialog is still up" : "";
     };
-    ASSERT_EQ(session.waitForScreen(dialogGone, 10s), "");
+    ASSERT_EQ(session.waitForScreen(dialogGone, patience), "");
 
     // The pointer rests from here on: only the release made during the dialog can end the
     // click's release wait, after which the game reads Esc. Quitting frees the pictures, and
     // freeing the missing one brings the dialog once more; Yes goes on to the end.
     ASSERT_TRUE(session.pressKey("Escape"));
-    ASSERT_EQ(session.waitForScreen(invalidHandleDialogMismatch, 10s), "") << "Esc was not read: the game still waits for a release";
+    ASSERT_EQ(session.waitForScreen(invalidHandleDialogMismatch, patience), "") << "Esc was not read: the game still waits for a release";
     ASSERT_TRUE(session.pressKey("y"));
-    EXPECT_EQ(session.game().waitForExit(milliseconds(10000)), std::optional<int>(0));
+    EXPECT_EQ(session.game().waitForExit(patience), std::optional<int>(0));
 }
 
 } // namespace

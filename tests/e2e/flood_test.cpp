@@ -40,7 +40,7 @@ TEST(InputFlood, duringTheAnnouncementAndPlaybackLeavesMemoryFlatAndTheGameStill
     ASSERT_NE(firstNote, "") << "no playback after the flood";
     // Still a game: the right note, lit once all that waited ahead of it is taken, leads to the
     // second turn. However long the taking lasts on a loaded machine: the benchmarks time it.
-    ASSERT_TRUE(session.playKey(firstNote, 120s)) << session.story();
+    ASSERT_TRUE(session.playKey(firstNote, 2 * patience)) << session.story();
     // The memory is read once the flood has gone through the game.
     const long after = residentKb(session.game().pid());
     RecordProperty("residentKbBefore", int(before));
@@ -51,7 +51,7 @@ TEST(InputFlood, duringTheAnnouncementAndPlaybackLeavesMemoryFlatAndTheGameStill
     ASSERT_EQ(turnTwo.size(), 2u);
     EXPECT_EQ(turnTwo.front(), firstNote);
     ASSERT_TRUE(session.pressKey("Escape"));
-    EXPECT_EQ(session.game().waitForExit(milliseconds(10000)), std::optional<int>(0));
+    EXPECT_EQ(session.game().waitForExit(patience), std::optional<int>(0));
 }
 
 } // namespace

@@ -48,11 +48,11 @@ TEST_F(Keys, helpShowsItsPageAndTheKeyThatClosesItIsNotACommand)
     ASSERT_TRUE(session.pressKey("h"));
     EXPECT_EQ(session.waitForClearedScreen(helpPage), "");
     // The watcher must have seen the page, or the keyboard's return would be no new sighting.
-    ASSERT_TRUE(session.watch().waitFor("", 10s));
+    ASSERT_TRUE(session.watch().waitFor("", patience));
     // N closes the page and does nothing else: the turn goes on where it was.
     ASSERT_TRUE(session.pressKey("n"));
-    ASSERT_TRUE(session.watch().waitFor("00", 10s));
-    EXPECT_EQ(session.waitForText(1, 68, "H = Help", 5s), "");
+    ASSERT_TRUE(session.watch().waitFor("00", patience));
+    EXPECT_EQ(session.waitForText(1, 68, "H = Help", patience), "");
     const std::size_t closed = session.watch().history().size();
     ASSERT_TRUE(session.playKey(firstNote));
     const auto turnTwo = session.watchNotes(2);
@@ -61,11 +61,27 @@ TEST_F(Keys, helpShowsItsPageAndTheKeyThatClosesItIsNotACommand)
     EXPECT_TRUE(keyboardStayed(closed)) << "the screen left the keyboard after the help page: N was taken as a command";
 }
 
+// "Any key" is any: a modifier or a lock key pressed alone closes the page too, and the turn goes on.
+TEST_F(Keys, shiftCtrlAltOrCapsLockAloneClosesTheHelpPage)
+{
+    for (const char* key : {"Shift_L", "Control_L", "Alt_L", "Caps_Lock"}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(session.pressKey("h"));
+        ASSERT_EQ(session.waitForClearedScreen(helpPage), "");
+        ASSERT_TRUE(session.watch().waitFor("", patience));
+        ASSERT_TRUE(session.pressKey(key));
+        ASSERT_TRUE(session.watch().waitFor("00", patience)) << "the help page stayed up";
+        EXPECT_EQ(session.waitForText(1, 68, "H = Help"), "");
+    }
+    ASSERT_TRUE(session.pressKey("Caps_Lock")); // as the player found it
+    EXPECT_TRUE(session.playKey(firstNote)) << "the turn did not go on after the help page";
+}
+
 TEST_F(Keys, freePlayAnnouncesItselfAndSoundsClicksWithoutJudgingAndFLeavesIt)
 {
     ASSERT_TRUE(session.pressKey("f"));
     EXPECT_EQ(session.waitForClearedScreen({{12, 30, "Free Play mode..."}}), "");
-    ASSERT_TRUE(session.watch().waitFor("00", 10s));
+    ASSERT_TRUE(session.watch().waitFor("00", patience));
     // Any keys in any order: each shows, none is judged, nothing is played back.
     for (const char* code : {"C2", "E1", "E1", "C1", "A1"}) ASSERT_TRUE(session.playKey(code)) << code;
     session.watch().skipToNow();
@@ -80,11 +96,11 @@ TEST_F(Keys, repeatPlaysTheSameTurnAgainAndForgetsTheNotesAlreadyClicked)
     ASSERT_TRUE(session.playKey(firstNote));
     const auto turnTwo = session.watchNotes(2);
     ASSERT_EQ(turnTwo.size(), 2u);
-    ASSERT_TRUE(session.watch().waitFor("00", 10s));
+    ASSERT_TRUE(session.waitForRest());
     ASSERT_TRUE(session.playKey(turnTwo[0]));
     ASSERT_TRUE(session.pressKey("shift+r"));
     EXPECT_EQ(session.watchNotes(2), turnTwo);
-    ASSERT_TRUE(session.watch().waitFor("00", 10s));
+    ASSERT_TRUE(session.waitForRest());
     // The turn starts over: both notes again, then the third turn.
     ASSERT_TRUE(session.playKey(turnTwo[0]));
     ASSERT_TRUE(session.playKey(turnTwo[1]));
@@ -117,8 +133,8 @@ class WaysOut : public Keys, public testing::WithParamInterface<WayOut> {};
 TEST_P(WaysOut, endTheGameAtOnceWithStatusZero)
 {
     ASSERT_TRUE(GetParam().act(session));
-    const auto status = session.game().waitForExit(milliseconds(20000));
-    ASSERT_TRUE(status.has_value()) << "still running 20 s later, with no more input";
+    const auto status = session.game().waitForExit(patience);
+    ASSERT_TRUE(status.has_value()) << "still running with no more input";
     EXPECT_EQ(*status, 0);
 }
 

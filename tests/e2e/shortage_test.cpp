@@ -2,6 +2,7 @@
 // threads: it ends as it does without a display or without a sound output, never by an abort.
 #include "dialog_look.h"
 #include "game_session.h"
+#include "patience.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ namespace {
 
 using std::chrono::milliseconds;
 
-constexpr auto patience = 60s;
+using support::patience;
 
 // AddressSanitizer reserves terabytes of address space and ThreadSanitizer as much: limits on it
 // are for the plain build's game.
@@ -72,7 +73,7 @@ RunEnd runUnder(const std::vector<std::string>& limits)
             return {status, game.lines()};
         if (firstNoteCameAndWent(session.watch()))
             return {std::nullopt, {}, false, true};
-        if (writtenOutDialogMismatch(session.screen()).empty()) {
+        if (invalidHandleDialogMismatch(session.screen()).empty()) {
             if (!session.pressKey("n"))
                 return {std::nullopt, {"the dialog could not be answered"}, true};
             return {game.waitForExit(patience), game.lines(), true};

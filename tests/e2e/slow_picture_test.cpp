@@ -1,6 +1,7 @@
 // slow_picture_test.cpp -- the real game with pictures of endless scans in its data folder.
 #include "dialog_look.h"
 #include "game_session.h"
+#include "patience.h"
 #include "jpeg_writer.h"
 
 #include <gtest/gtest.h>
@@ -17,9 +18,9 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// Far longer than the game takes to load any picture it accepts, far shorter than a decoder that
-// went through every scan of the picture below would take.
-constexpr Clock::duration patience = 60s;
+// The tests' patience is far longer than the game takes to load any picture it accepts, and far
+// shorter than a decoder that went through every scan of the picture below would take.
+using support::patience;
 
 // A picture at the largest size the game takes, of one flat colour, whose second scan
 // (the brightness's fine detail, all of it empty blocks in a few bytes) stands 60000 times: every
@@ -127,7 +128,7 @@ TEST_F(SlowPictures, startUpGetsPastThemAndTheDialogComesWhereOneIsDrawn)
     GameSession session(options_);
     ASSERT_EQ(session.trouble(), "");
     ASSERT_EQ(session.waitForClearedScreen({{12, 30, "Generating song..."}}, patience), "");
-    EXPECT_EQ(session.waitForScreen(writtenOutDialogMismatch, patience), "");
+    EXPECT_EQ(session.waitForScreen(invalidHandleDialogMismatch, patience), "");
     ASSERT_TRUE(session.pressKey("n"));
     EXPECT_EQ(session.game().waitForExit(std::chrono::duration_cast<milliseconds>(patience)), std::optional<int>(0));
 }

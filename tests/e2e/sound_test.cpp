@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -67,20 +68,20 @@ TEST_P(NoteSounds, inFreePlay)
     ASSERT_TRUE(session.waitForFirstNote().has_value());
     ASSERT_TRUE(session.pressKey("f"));
     ASSERT_EQ(session.waitForClearedScreen({{12, 30, "Free Play mode..."}}), "");
-    ASSERT_TRUE(session.watch().waitFor("00", 10s));
+    ASSERT_TRUE(session.watch().waitFor("00", patience));
     // A second and a half of free play goes by in the sound output before the clicks.
     ASSERT_TRUE(waitForAudio(session, framesWritten(session.audioFile()) + std::size_t(session.audioRate() * 1.5)));
     const std::size_t beforeClicks = framesWritten(session.audioFile());
     // E1 is clicked while D1 is held, so the game takes it right after D1's 0.4 s, however slow the clicking.
     session.watch().skipToNow();
     ASSERT_TRUE(session.clickKey("D1"));
-    ASSERT_TRUE(session.watch().waitFor("D1", 10s));
+    ASSERT_TRUE(session.watch().waitFor("D1", patience));
     // The game starts D1's sound as it shows D1: the output, resting since the last note, wakes
     // for it, and within a few buffers of the output the note is there.
     const std::size_t atD1Shown = framesWritten(session.audioFile());
     ASSERT_TRUE(session.clickKey("E1"));
-    ASSERT_TRUE(session.watch().waitFor("E1", 10s));
-    ASSERT_TRUE(session.watch().waitFor("00", 10s));
+    ASSERT_TRUE(session.watch().waitFor("E1", patience));
+    ASSERT_TRUE(session.watch().waitFor("00", patience));
     // Both notes began before the keyboard came back: two seconds more of output hold whatever they sounded.
     ASSERT_TRUE(waitForAudio(session, framesWritten(session.audioFile()) + std::size_t(session.audioRate() * 2)));
     const Sound sound = session.audio();
@@ -125,15 +126,13 @@ TEST(NoteCuts, theLosingJingleBendsNoMoreSharplyAtItsCutsThanInsideItsNotes)
     const auto first = session.waitForFirstNote();
     ASSERT_TRUE(first.has_value());
     const std::string wrong = anotherKey(*first);
-    std::string wrongFile = wrong;
-    for (char& c : wrongFile) c = char(std::tolower(static_cast<unsigned char>(c)));
-    const auto wrongNote = readNoteFile(buildFolder() + "/data/" + wrongFile + ".wav");
+    const auto wrongNote = readNoteFile(buildFolder() + "/data/" + noteFileOf(wrong));
     ASSERT_TRUE(wrongNote.has_value());
     const std::size_t beforeClick = framesWritten(session.audioFile());
     ASSERT_TRUE(session.clickKey(wrong));
-    ASSERT_TRUE(session.watch().waitFor(wrong, 10s));
+    ASSERT_TRUE(session.watch().waitFor(wrong, patience));
     ASSERT_EQ(session.watchNotes(8).size(), 8u) << session.story();
-    ASSERT_EQ(session.waitForText(12, 30, "WRONG NOTE!  YOU LOSE!", 5s), "");
+    ASSERT_EQ(session.waitForText(12, 30, "WRONG NOTE!  YOU LOSE!", patience), "");
     // The last note's whole file, written out.
     ASSERT_TRUE(waitForAudio(session, framesWritten(session.audioFile()) + std::size_t(session.audioRate())));
     const Sound sound = session.audio();
@@ -265,16 +264,16 @@ TEST_P(HostileNoteFile, inFreePlay)
     ASSERT_TRUE(session.waitForFirstNote().has_value());
     ASSERT_TRUE(session.pressKey("f"));
     ASSERT_EQ(session.waitForClearedScreen({{12, 30, "Free Play mode..."}}), "");
-    ASSERT_TRUE(session.watch().waitFor("00", 10s));
+    ASSERT_TRUE(session.watch().waitFor("00", patience));
     // The first playback's note, written out whole, is over before the clicks.
     ASSERT_TRUE(waitForAudio(session, framesWritten(session.audioFile()) + std::size_t(session.audioRate())));
     const std::size_t beforeClicks = framesWritten(session.audioFile());
     session.watch().skipToNow();
     ASSERT_TRUE(session.clickKey("D1"));
-    ASSERT_TRUE(session.watch().waitFor("D1", 10s)) << "the game did not go on to the click";
+    ASSERT_TRUE(session.watch().waitFor("D1", patience)) << "the game did not go on to the click";
     ASSERT_TRUE(session.clickKey("E1"));
-    ASSERT_TRUE(session.watch().waitFor("E1", 10s)) << "the game did not go on after D1";
-    ASSERT_TRUE(session.watch().waitFor("00", 10s));
+    ASSERT_TRUE(session.watch().waitFor("E1", patience)) << "the game did not go on after D1";
+    ASSERT_TRUE(session.watch().waitFor("00", patience));
     ASSERT_TRUE(waitForAudio(session, framesWritten(session.audioFile()) + std::size_t(session.audioRate())));
     const Sound sound = session.audio();
 

@@ -31,12 +31,25 @@ std::vector<Opening> openingsIn(std::istream& trace)
     return openings;
 }
 
+bool hasFlag(const Opening& opening, const char* flag) { return opening.flags.find(flag) != std::string::npos; }
+
+// The devices a GL driver speaks to its graphics hardware and shares buffers through: it opens
+// them read-write to send commands, which writes no file. A sound device is not one of them.
+bool graphicsDriverDevice(const std::string& path)
+{
+    if (path.find("/..") != std::string::npos) return false;
+    for (const char* prefix : {"/dev/dri/", "/dev/dma_heap/"})
+        if (path.rfind(prefix, 0) == 0) return true;
+    return path == "/dev/udmabuf";
+}
+
 bool forWriting(const Opening& opening)
 {
     if (opening.call == "creat") return true;
-    for (const char* flag : {"O_WRONLY", "O_RDWR", "O_CREAT", "O_TRUNC", "O_APPEND"})
-        if (opening.flags.find(flag) != std::string::npos) return true;
-    return false;
+    for (const char* flag : {"O_CREAT", "O_TRUNC", "O_APPEND"})
+        if (hasFlag(opening, flag)) return true;
+    if (graphicsDriverDevice(opening.path)) return false;
+    return hasFlag(opening, "O_WRONLY") || hasFlag(opening, "O_RDWR");
 }
 
 struct TraceLine {
@@ -52,6 +65,10 @@ const TraceLine traceLines[] = {
     {R"(102 open("/dev/dsp", O_RDWR|O_NONBLOCK <unfinished ...>)", "/dev/dsp", true},
     {R"(103 creat("/tmp/y", 0644) = 7)", "/tmp/y", true},
     {R"(103 openat2(AT_FDCWD, "/tmp/z", {flags=O_RDONLY|O_APPEND, mode=0}, 24) = 8)", "/tmp/z", true},
+    {R"(105 openat(AT_FDCWD, "/dev/udmabuf", O_RDWR) = -1 ENOENT (No such file or directory))", "/dev/udmabuf", false},
+    {R"(105 openat(AT_FDCWD, "/dev/dri/renderD128", O_RDWR|O_CLOEXEC) = 9)", "/dev/dri/renderD128", false},
+    {R"(105 openat(AT_FDCWD, "/dev/dri/../../tmp/w", O_RDWR) = 9)", "/dev/dri/../../tmp/w", true},
+    {R"(105 openat(AT_FDCWD, "/dev/dri/card0", O_RDWR|O_CREAT, 0600) = 9)", "/dev/dri/card0", true},
     {R"(104 <... openat resumed>) = 3)", "", false},
     {R"(104 read(3, "open(", 5) = 5)", "", false},
 };
@@ -82,11 +99,12 @@ TEST(WriteCheck, fromStartUpThroughAFewNotesToEscapeTheGameOpensNoFileForWriting
     GameSession session(options);
     ASSERT_EQ(session.trouble(), "");
     ASSERT_EQ(session.winTurns(2).size(), 2u) << "the traced game did not play two turns; " << session.story();
-    ASSERT_TRUE(session.watchNotes(1, 20s).size() == 1) << "the third turn did not begin";
+    ASSERT_TRUE(session.watchNotes(1, patience).size() == 1) << "the third turn did not begin";
     ASSERT_TRUE(session.pressKey("Escape"));
-    ASSERT_EQ(session.game().waitForExit(milliseconds(20000)), std::optional<int>(0));
+    ASSERT_EQ(session.game().waitForExit(patience), std::optional<int>(0));
 
-    // Not even a pseudo-file of /dev or /proc: under the X11 and dummy drivers no library needs one.
+    // Not even a pseudo-file of /dev or /proc for writing: under the X11 and dummy drivers no library
+    // needs one, save the graphics devices a GL driver probes where the library loads one.
     std::ifstream traced(trace);
     const auto openings = openingsIn(traced);
     bool readTheNotes = false;

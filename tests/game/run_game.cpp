@@ -5,6 +5,7 @@
 #include "game_state.h"
 
 #include <memory>
+#include <utility>
 
 namespace fake {
 

@@ -2,6 +2,7 @@
 // check at a turn's end.
 #include "run_game.h"
 #include "scripted_player.h"
+#include "services/random_source.h"
 #include "song.h"
 #include "timeline.h"
 
@@ -170,9 +171,20 @@ TEST(Turns, AKeyOtherThanEscAtATurnsEndIsTakenThereAndOnlyOne)
     EXPECT_NE(fake::findPrint(timeline, "Generating song...", reads[1]), fake::notFound);
 }
 
+// The fake's clock and script with the game's own generator: the numbers a real game draws its songs from.
+class OwnChance : public FakePlatform {
+public:
+    explicit OwnChance(std::uint64_t seed) { chance_.seed(seed); }
+    void seedRandomFromClock() override { chance_.seedFromClock(); }
+    double nextRandom() override { return chance_.next(); }
+
+private:
+    platform::RandomSource chance_;
+};
+
 TEST(RandomSong, TenNoteCodesEachAboutAnEighthOverManySongs)
 {
-    FakePlatform machine(7);
+    OwnChance machine(7);
     machine.keepTimeline(false);
     const std::map<std::string, int> none = {{"C1", 0}, {"D1", 0}, {"E1", 0}, {"F1", 0},
                                              {"G1", 0}, {"A1", 0}, {"B1", 0}, {"C2", 0}};

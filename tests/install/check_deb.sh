@@ -2,7 +2,10 @@
 # check_deb.sh -- the Debian package as a distribution takes it: lintian --pedantic finds no error and
 # no warning and the program is hardened; two builds of one commit, in different folders at different
 # times, give byte-identical packages; and the package installs, plays once from /tmp and goes again
-# without a trace. Needs root (dpkg); as anyone else it reports itself skipped (status 77).
+# without a trace (install_deb.sh), in a throwaway Debian root of this machine's release
+# (scripts/release_root), never on this machine itself, whose packages stay as they were. Needs root
+# (debootstrap, chroot); as anyone else, or where no such root can be made, it reports itself
+# skipped (status 77) and says why.
 # Usage: check_deb.sh BUILD_DIR
 set -euo pipefail
 
@@ -11,19 +14,12 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 play_once=$here/play_once.sh
 
 if [ "$(id -u)" -ne 0 ]; then
-  echo "skipped: installing a package needs root"
+  echo "skipped: a Debian root to install the package in needs root"
   exit 77
 fi
 
 out=$(mktemp -d)
-installed=0
-finish() {
-  if [ "$installed" -eq 1 ]; then
-    dpkg -r quavermimic >/dev/null 2>&1 || true
-  fi
-  rm -rf "$out"
-}
-trap finish EXIT
+trap 'rm -rf "$out"' EXIT
 
 fail() { echo "FAIL: $*"; exit 1; }
 cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
@@ -104,44 +100,66 @@ if ! cmp -s "$first" "$second"; then
 fi
 echo "ok: two builds of one commit in different folders give the same $(basename "$first")"
 
-# The package is installed system-wide: two checks on one machine take their turns, the second
-# waiting until the first has removed it again (the lock goes with this shell's end).
-exec 9>/tmp/quavermimic-check-deb.lock
-flock 9
-if dpkg-query -W -f='${Status}' quavermimic 2>/dev/null | grep -q 'install ok installed'; then
-  echo "removing a quavermimic package left installed before this test"
-  dpkg -r quavermimic >/dev/null
-fi
-installed=1
-dpkg -i "$deb" || fail "dpkg -i $deb"
-files=$(dpkg -L quavermimic)
+# The package installs, plays once and goes again in a throwaway layer over a Debian root of this
+# machine's release, with the package's dependencies and the player's tools installed in the kept
+# root beforehand, and in a network namespace of its own, so that its X server meets no other.
+skip() { echo "skipped: $*"; exit 77; }
+release_root=$source_dir/scripts/release_root
+# Inside a root that release_root made, no root is made again (it would need debootstrap and the
+# archive there): the machine that made the root checks the package in one of its own.
+[ ! -e /.quaver-root-made ] || skip "this is a Debian root made by scripts/release_root; the package is checked in a root of the machine's own"
+release=$(. /etc/os-release && case ${PRETTY_NAME:-} in *sid*) echo sid ;; *) echo "${VERSION_CODENAME:-}" ;; esac)
+case $release in
+  bookworm | trixie | sid) ;;
+  *) skip "no Debian root for this machine's release (${release:-unknown}): scripts/release_root makes bookworm, trixie and sid" ;;
+esac
+"$release_root" --path "$release" >"$out/root.log" 2>&1 ||
+  { cat "$out/root.log"; skip "no $release root could be made (scripts/release_root)"; }
 
-[ -x /usr/games/quavermimic ] || fail "no /usr/games/quavermimic"
-[ "$(man -w 6 quavermimic 2>/dev/null)" = /usr/share/man/man6/quavermimic.6.gz ] ||
-  fail "man does not find quavermimic(6)"
+# This machine's packages are not the check's to change. What it has of quavermimic is found again
+# the same afterwards; and from here on dpkg and apt asked here to install or remove anything fail
+# the check (the root's own, inside it, are other programs: release_root gives the root its own PATH).
+host_state() {
+  dpkg-query -W -f='${Status} ${Version}\n' quavermimic 2>/dev/null || true
+  ls -l --time-style=+%s /usr/games/quavermimic 2>/dev/null || true
+}
+host_before=$(host_state)
+mkdir "$out/guard"
+for tool in dpkg apt-get apt; do
+  cat >"$out/guard/$tool" <<EOF
+#!/bin/sh
+for arg in "\$@"; do
+  case \$arg in
+    -i | --install | -r | --remove | -P | --purge | --unpack | --configure | install | remove | purge | reinstall | satisfy)
+      echo "FAIL: $tool \$* would change this machine's packages" >&2
+      exit 99 ;;
+  esac
+done
+exec /usr/bin/$tool "\$@"
+EOF
+  chmod +x "$out/guard/$tool"
+done
+PATH=$out/guard:$PATH
 
-(cd /tmp && "$play_once" /usr/games)
+depends=$(dpkg-deb --field "$deb" Depends)
+tools="xvfb, xauth, xdotool, imagemagick, man-db"
+(
+  # One check at a time installs into the kept root.
+  flock 9
+  "$release_root" "$release" sh -c 'apt-get update -qq' >"$out/update.log" 2>&1 ||
+    { cat "$out/update.log"; skip "the $release root cannot reach the Debian archive to install the dependencies"; }
+  "$release_root" "$release" env DEBIAN_FRONTEND=noninteractive \
+    apt-get satisfy -y -qq "$depends, $tools" >"$out/satisfy.log" 2>&1 ||
+    { cat "$out/satisfy.log"; fail "the $release root cannot install the package's dependencies: $depends"; }
+) 9>"$("$release_root" --path "$release").packages.lock" || exit $?
 
-# Playing must not have touched the package's files, nor added any beside them.
-changed=$(dpkg -V quavermimic) || true
-[ -z "$changed" ] || { echo "FAIL: files of the package changed:"; echo "$changed"; exit 1; }
-extra=$(comm -13 <(echo "$files" | LC_ALL=C sort) \
-  <(find /usr/lib/games/quavermimic /usr/share/games/quavermimic | LC_ALL=C sort))
-[ -z "$extra" ] || { echo "FAIL: files appeared beside the game:"; echo "$extra"; exit 1; }
+"$release_root" --throwaway --isolated --bind "$out" --bind "$here" "$release" \
+  bash "$here/install_deb.sh" "$deb" || fail "installing, playing and removing the package in the $release root"
 
-dpkg -r quavermimic >/dev/null || fail "dpkg -r"
-installed=0
-left=()
-while IFS= read -r path; do
-  [ -n "$path" ] || continue
-  if [ -d "$path" ] && [ ! -L "$path" ]; then
-    # A folder may stay when it still holds something or belongs to another package too.
-    if [ -z "$(ls -A "$path")" ] && ! dpkg -S "$path" >/dev/null 2>&1; then
-      left+=("$path/")
-    fi
-  elif [ -e "$path" ] || [ -L "$path" ]; then
-    left+=("$path")
-  fi
-done <<<"$files"
-[ ${#left[@]} -eq 0 ] || { echo "FAIL: left after dpkg -r:"; printf '  %s\n' "${left[@]}"; exit 1; }
-echo "ok: package built, lintian --pedantic clean, reproducible, installed, played, removed without a trace"
+host_after=$(host_state)
+[ "$host_before" = "$host_after" ] || {
+  echo "FAIL: this machine's quavermimic package changed:"
+  diff <(echo "$host_before") <(echo "$host_after") || true
+  exit 1
+}
+echo "ok: package built, lintian --pedantic clean, reproducible, and in a throwaway $release root installed, played, removed without a trace; this machine's packages untouched"

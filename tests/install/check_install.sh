@@ -52,7 +52,14 @@ fi
 
 # The menu entry and the software centre's record.
 desktop=$prefix/share/applications/quavermimic.desktop
-metainfo=$prefix/share/metainfo/quavermimic.metainfo.xml
+# AppStream finds the record by its id: the file is named after the id it holds.
+shopt -s nullglob
+records=("$prefix"/share/metainfo/*.metainfo.xml)
+shopt -u nullglob
+[ ${#records[@]} -eq 1 ] || fail "expected one metainfo file, found: ${records[*]-none}"
+metainfo=${records[0]}
+id=$(sed -n 's|.*<id>\(.*\)</id>.*|\1|p' "$metainfo")
+[ "$(basename "$metainfo")" = "$id.metainfo.xml" ] || fail "the metainfo of $id is named $(basename "$metainfo")"
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $desktop"
 appstreamcli validate --no-net "$metainfo" >"$prefix/appstream.txt" 2>&1 ||
   { cat "$prefix/appstream.txt"; fail "appstreamcli rejects $metainfo"; }

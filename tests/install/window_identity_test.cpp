@@ -1,6 +1,7 @@
 // window_identity_test.cpp -- the game's window as a desktop sees it: a class that matches the menu
 // entry's StartupWMClass, so docks group the window with its launcher, and an _NET_WM_ICON that holds
 // the installed icon's pixels.
+#include "patience.h"
 #include "process.h"
 #include "x_tools.h"
 #include "xvfb.h"
@@ -19,6 +20,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -26,8 +28,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Generous: this has to hold on a loaded machine; nothing here measures the game's speed.
-constexpr auto patience = 60s;
+using support::patience;
 
 // The value of a key in the menu entry, as the desktop reads it.
 std::string desktopEntryValue(const std::string& key)
@@ -158,14 +159,16 @@ TEST_P(WindowIdentity, ClassAndIconAreTheDesktopsOwn)
     Display* display = XOpenDisplay(server.display().c_str());
     ASSERT_NE(display, nullptr);
 
-    // The properties may follow the window's title: look again until both are there.
+    // The properties may follow the window's title, and the class may be set anew once the window
+    // is up (docks follow a class that changes): look again until both are there and the class is
+    // the one expected, or the patience runs out on the last one seen.
     std::optional<WindowClass> got;
     std::vector<unsigned long> property;
     for (const auto deadline = std::chrono::steady_clock::now() + patience;
          std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(100ms)) {
         got = windowClass(display, *window);
         property = netWmIcon(display, *window);
-        if (got && !property.empty())
+        if (got && got->name == expected && got->className == expected && !property.empty())
             break;
     }
     XCloseDisplay(display);

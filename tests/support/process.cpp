@@ -1,6 +1,7 @@
 // process.cpp -- spawning, reading and reaping the programs the tests drive.
 #include "process.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <system_error>
 
 extern char** environ;
 

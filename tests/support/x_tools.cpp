@@ -1,4 +1,5 @@
-// x_tools.cpp -- xdotool for input, Xlib for finding windows and asking them to close.
+// x_tools.cpp -- xdotool for input, Xlib for finding windows and asking them to close, XFixes
+// for the pointer's picture.
 #include "x_tools.h"
 
 #include "process.h"
@@ -6,8 +7,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -156,19 +160,70 @@ std::optional<std::string> windowTitle(const std::string& display, unsigned long
     return fetchName(d.get(), window);
 }
 
+namespace {
+
+// The window's attributes on a connection of its own, or nothing when either cannot be had.
+struct WindowLook {
+    DisplayHandle display;
+    XWindowAttributes attributes;
+};
+
+std::optional<WindowLook> lookAtWindow(const std::string& display, unsigned long window)
+{
+    WindowLook look{openDisplay(display), {}};
+    if (!look.display || XGetWindowAttributes(look.display.get(), window, &look.attributes) == 0)
+        return std::nullopt;
+    return look;
+}
+
+} // namespace
+
 std::optional<WindowPlace> windowPlace(const std::string& display, unsigned long window)
 {
-    DisplayHandle d = openDisplay(display);
-    if (!d)
+    std::optional<WindowLook> look = lookAtWindow(display, window);
+    if (!look)
         return std::nullopt;
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(d.get(), window, &attributes) == 0)
-        return std::nullopt;
+    const DisplayHandle& d = look->display;
+    const XWindowAttributes& attributes = look->attributes;
     int x = 0, y = 0;
     Window child = 0;
     if (!XTranslateCoordinates(d.get(), window, DefaultRootWindow(d.get()), 0, 0, &x, &y, &child))
         return std::nullopt;
     return WindowPlace{x, y, attributes.width, attributes.height};
+}
+
+bool setServerKeyRepeat(const std::string& display, bool on)
+{
+    DisplayHandle d = openDisplay(display);
+    if (!d)
+        return false;
+    if (on)
+        XAutoRepeatOn(d.get());
+    else
+        XAutoRepeatOff(d.get());
+    XSync(d.get(), False);
+    return true;
+}
+
+std::optional<SizeLimits> sizeLimits(const std::string& display, unsigned long window)
+{
+    const std::optional<WindowLook> look = lookAtWindow(display, window);
+    if (!look)
+        return std::nullopt;
+    XSizeHints hints{};
+    long supplied = 0;
+    SizeLimits limits;
+    if (XGetWMNormalHints(look->display.get(), window, &hints, &supplied) == 0)
+        return limits;
+    if ((hints.flags & PMinSize) != 0) {
+        limits.minWidth = hints.min_width;
+        limits.minHeight = hints.min_height;
+    }
+    if ((hints.flags & PMaxSize) != 0) {
+        limits.maxWidth = hints.max_width;
+        limits.maxHeight = hints.max_height;
+    }
+    return limits;
 }
 
 bool sendDeleteWindow(const std::string& display, unsigned long window)
@@ -220,6 +275,74 @@ std::optional<std::uint32_t> pixelAt(const std::string& display, int x, int y)
     const std::uint32_t pixel = std::uint32_t(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
     XDestroyImage(image);
     return pixel;
+}
+
+std::optional<PointerImage> pointerImage(const std::string& display)
+{
+    DisplayHandle d = openDisplay(display);
+    int events = 0, errors = 0;
+    if (!d || !XFixesQueryExtension(d.get(), &events, &errors))
+        return std::nullopt;
+    XFixesCursorImage* cursor = XFixesGetCursorImage(d.get());
+    if (cursor == nullptr)
+        return std::nullopt;
+    PointerImage image{cursor->width, cursor->height, cursor->xhot, cursor->yhot, {}};
+    // Xlib hands each 32-bit pixel over in an unsigned long.
+    for (int i = 0; i < image.width * image.height; ++i)
+        image.pixels.push_back(std::uint32_t(cursor->pixels[i]));
+    XFree(cursor);
+    return image;
+}
+
+std::string notAnArrow(const PointerImage& image)
+{
+    auto shown = [&](int x, int y) { return (image.pixels[std::size_t(y) * std::size_t(image.width) + std::size_t(x)] >> 24) >= 0x80; };
+    int left = image.width, top = image.height, right = -1, bottom = -1;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (shown(x, y)) {
+                left = std::min(left, x), top = std::min(top, y);
+                right = std::max(right, x), bottom = std::max(bottom, y);
+            }
+    const std::string size = std::to_string(image.width) + "x" + std::to_string(image.height) + " pointer";
+    if (right < 0)
+        return size + " shows nothing";
+    if (std::abs(image.hotX - left) > 2 || std::abs(image.hotY - top) > 2)
+        return size + " points at (" + std::to_string(image.hotX) + ", " + std::to_string(image.hotY)
+            + "), away from the top-left corner (" + std::to_string(left) + ", " + std::to_string(top) + ") of its shape";
+    const int height = bottom - top + 1;
+    if (height < 8)
+        return size + " is " + std::to_string(height) + " pixels high";
+    auto widthAt = [&](int row) {
+        int x = left;
+        while (x <= right && shown(x, top + row))
+            ++x;
+        return x - left;
+    };
+    for (int row = 0; row < height / 2; ++row) {
+        if (widthAt(row) == 0)
+            return size + ": no left edge at row " + std::to_string(row) + " below the tip";
+        if (row > 0 && widthAt(row) < widthAt(row - 1))
+            return size + " narrows at row " + std::to_string(row) + " below the tip";
+    }
+    if (widthAt(height / 2 - 1) < widthAt(0) + 3)
+        return size + " does not widen below its tip";
+    if (shown(right, top) || shown(right, top + height / 4))
+        return size + " covers the top-right corner of its shape";
+    return "";
+}
+
+std::string waitForArrow(const std::string& display, std::chrono::milliseconds timeout)
+{
+    std::string why = "no pointer picture";
+    for (const auto deadline = std::chrono::steady_clock::now() + timeout; std::chrono::steady_clock::now() < deadline;
+         std::this_thread::sleep_for(std::chrono::milliseconds(50))) {
+        const std::optional<PointerImage> image = pointerImage(display);
+        why = image ? notAnArrow(*image) : "no pointer picture";
+        if (why.empty())
+            break;
+    }
+    return why;
 }
 
 std::optional<FrameExtents> frameExtents(const std::string& display, unsigned long window)

@@ -1,6 +1,7 @@
 // jpeg_file.cpp -- the pictures go through libjpeg, the same library that reads them back in the game.
 #include "jpeg_file.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 

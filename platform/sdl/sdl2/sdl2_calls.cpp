@@ -43,6 +43,8 @@ std::optional<Sdl2Calls> Sdl2Calls::find()
     calls.setWindowGrab = libraryCall<decltype(calls.setWindowGrab)>(sdl2, "SDL_SetWindowGrab");
     calls.getVersion = libraryCall<decltype(calls.getVersion)>(sdl2, "SDL_GetVersion");
     calls.getWindowInfo = libraryCall<decltype(calls.getWindowInfo)>(sdl2, "SDL_GetWindowWMInfo");
+    calls.createSystemCursor = libraryCall<decltype(calls.createSystemCursor)>(sdl2, "SDL_CreateSystemCursor");
+    calls.setCursor = libraryCall<decltype(calls.setCursor)>(sdl2, "SDL_SetCursor");
     dlclose(sdl2);
     return calls;
 }

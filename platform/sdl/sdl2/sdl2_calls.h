@@ -45,6 +45,8 @@ struct Sdl2Calls {
     void (*setWindowGrab)(void*, int) = nullptr;             // SDL_SetWindowGrab
     void (*getVersion)(Sdl2Version*) = nullptr;              // SDL_GetVersion
     int (*getWindowInfo)(void*, Sdl2WindowInfo*) = nullptr; // SDL_GetWindowWMInfo
+    void* (*createSystemCursor)(int) = nullptr;              // SDL_CreateSystemCursor
+    void (*setCursor)(void*) = nullptr;                      // SDL_SetCursor
 };
 
 } // namespace platform

@@ -10,7 +10,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
+
+#include <X11/Xutil.h>
 
 namespace platform {
 
@@ -41,6 +45,19 @@ void writeNetWmIcon()
     });
 }
 
+// Both parts of the class the window carries; empty when it carries none.
+std::pair<std::string, std::string> classOf(Display* display, Window window)
+{
+    XClassHint hint{};
+    if (XGetClassHint(display, window, &hint) == 0)
+        return {};
+    std::pair<std::string, std::string> parts{hint.res_name != nullptr ? hint.res_name : "",
+        hint.res_class != nullptr ? hint.res_class : ""};
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return parts;
+}
+
 } // namespace
 
 void claimWindowClass()
@@ -67,6 +84,23 @@ void showGameIcon()
         writeNetWmIcon();
     }
     SDL_FreeSurface(icon);
+}
+
+void settleWindowClass()
+{
+    const char* named = std::getenv(classVariable);
+    if (named == nullptr || *named == '\0')
+        return;
+    withX11Windows([named](const X11Windows& x11) {
+        if (x11.topLevel == 0 || classOf(x11.display, x11.topLevel) == std::pair<std::string, std::string>(named, named))
+            return;
+        // Work-around (SDL 3.4 beneath sdl2-compat): the class's first part is the program file's name.
+        std::string name = named;
+        std::string className = named;
+        XClassHint hint{name.data(), className.data()};
+        XSetClassHint(x11.display, x11.topLevel, &hint);
+        XFlush(x11.display);
+    });
 }
 
 } // namespace platform

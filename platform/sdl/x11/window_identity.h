@@ -14,4 +14,8 @@ void claimWindowClass();
 // that takes no icon shows its own.
 void showGameIcon();
 
+// Called by SdlDisplay::openWindow once the first display mode is set. On X11, gives the window
+// the class claimWindowClass named, both its parts, where the library named it otherwise.
+void settleWindowClass();
+
 } // namespace platform

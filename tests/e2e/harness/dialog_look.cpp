@@ -1,34 +1,14 @@
-// dialog_look.cpp -- the error dialog as the platform's own painter draws it, compared pixel by pixel.
+// dialog_look.cpp -- the error dialog as the player sees it, written out here: its box, title bar,
+// buttons and every pixel of its texts in the console font.
 #include "dialog_look.h"
 
 #include "console_glyphs.h"
-#include "screen/error_dialog_view.h"
 
 #include <vector>
 
 namespace e2e {
 
 namespace {
-
-// Empty when at most `strays` pixels of the box are further than `tolerance` from the drawing.
-std::string dialogMismatch(const Frame& frame, int tolerance, long strays)
-{
-    const auto layout = platform::layoutErrorDialog(frame.width, frame.height);
-    platform::Image expected(frame.width, frame.height);
-    platform::paintErrorDialog(expected, layout, platform::errorDialogText(258, 0, "Invalid handle"),
-        platform::DialogButton::none);
-    const platform::Rect& box = layout.box;
-    constexpr int stepLineTop = 30, stepLineBottom = 46;
-    long strayed = 0;
-    for (int y = box.y; y < box.y + box.height; ++y) {
-        if (y >= box.y + stepLineTop && y < box.y + stepLineBottom) continue;
-        for (int x = box.x; x < box.x + box.width; ++x)
-            if (!frame.holds(x, y) || !coloursNear(frame.at(x, y), expected.at(x, y) & 0xFFFFFFu, tolerance))
-                if (++strayed > strays)
-                    return "the dialog differs at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
-    }
-    return {};
-}
 
 // The dialog for "Invalid handle", written out: a 320 x 140 grey box in the middle of the display
 // with a black frame, a blue title bar holding the caption in white, the lines in black below it,
@@ -109,18 +89,12 @@ std::string writtenDialogMismatch(const Frame& frame, int tolerance, long strays
 
 std::string invalidHandleDialogMismatch(const Frame& frame)
 {
-    return dialogMismatch(frame, 0, 0);
+    return writtenDialogMismatch(frame, 0, 0);
 }
 
 std::string blendedDialogMismatch(const Frame& frame)
 {
-    const auto box = platform::layoutErrorDialog(frame.width, frame.height).box;
-    return dialogMismatch(frame, 48, long(box.width) * box.height / 20);
-}
-
-std::string writtenOutDialogMismatch(const Frame& frame)
-{
-    return writtenDialogMismatch(frame, 0, 0);
+    return writtenDialogMismatch(frame, 48, long(knownPixels(0, 0).size()) / 20);
 }
 
 } // namespace e2e

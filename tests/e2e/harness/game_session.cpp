@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
 #include <thread>
 
 namespace e2e {
@@ -47,6 +50,18 @@ void setVariable(support::Environment& environment, const std::string& name, con
             return;
         }
     environment.emplace_back(name, value);
+}
+
+// Whether both are regular files with the same bytes.
+bool sameRegularFile(const std::string& a, const std::string& b)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (!fs::is_regular_file(a, error) || !fs::is_regular_file(b, error) || fs::file_size(a, error) != fs::file_size(b, error))
+        return false;
+    std::ifstream first(a, std::ios::binary), second(b, std::ios::binary);
+    return std::equal(std::istreambuf_iterator<char>(first), std::istreambuf_iterator<char>(),
+        std::istreambuf_iterator<char>(second));
 }
 
 } // namespace
@@ -110,6 +125,18 @@ GameSession::GameSession(SessionOptions options)
         setVariable(environment, "SDL_DISKAUDIODELAY", std::to_string(diskAudioDelay(libraryFolder_)));
     }
     for (const auto& [name, value] : options_.environment) setVariable(environment, name, value);
+    // A game without the build's own note files plays some note otherwise or in silence: then
+    // only the screen tells the notes.
+    bool allNotes = true;
+    for (const KeyZone& zone : keyZones)
+        allNotes = allNotes && sameRegularFile(programFolder_ + "/data/" + noteFileOf(zone.code), buildFolder() + "/data/" + noteFileOf(zone.code));
+    for (const auto& [name, value] : environment)
+        if (name == "SDL_AUDIODRIVER" && value == "disk" && allNotes)
+            listener_ = std::make_unique<NoteListener>(audioFile_, libraryFolder_);
+    if (listener_ && !listener_->trouble().empty()) {
+        trouble_ = listener_->trouble();
+        return;
+    }
     watch_ = std::make_unique<ScreenWatch>(desktop_.display(), *looks_, place_, 0, options_.watchInterval);
     if (options_.beforeLaunch) options_.beforeLaunch(desktop_.display());
     // On a desktop the game's window opens under the pointer and goes full screen around it.
@@ -330,18 +357,51 @@ std::vector<std::string> GameSession::watchNotes(int count, Clock::duration time
 {
     const auto deadline = Clock::now() + timeout;
     std::vector<std::string> notes;
+    if (!listener_) {
+        // A game that sounds nowhere: the notes the watcher saw lit.
+        while (int(notes.size()) < count) {
+            const auto sighting = watch_->waitForKey(deadline - Clock::now());
+            if (!sighting) break;
+            notes.push_back(sighting->shown);
+        }
+        return notes;
+    }
+    for (; clicksHeard_ < keyClicks_.size(); ++clicksHeard_) {
+        const KeyClick& click = keyClicks_[clicksHeard_];
+        const std::optional<HeardNote> note = listener_->next(deadline - Clock::now());
+        if (!note) return notes;
+        // A note that is not the click's is one the game played: it counts.
+        if (note->code != click.code || note->frame < click.framesBefore) {
+            notes.push_back(note->code);
+            lastWatched_ = note;
+            break;
+        }
+    }
+    clicksHeard_ = keyClicks_.size();
     while (int(notes.size()) < count) {
-        const auto sighting = watch_->waitForKey(deadline - Clock::now());
-        if (!sighting) break;
-        notes.push_back(sighting->shown);
+        const std::optional<HeardNote> note = listener_->next(deadline - Clock::now());
+        if (!note) break;
+        notes.push_back(note->code);
+        lastWatched_ = note;
     }
     return notes;
+}
+
+bool GameSession::waitForRest()
+{
+    if (!listener_) return watch_->waitFor("00", patience).has_value();
+    if (lastWatched_ && !waitForFrames(audioFile_, lastWatched_->frame + std::size_t(listener_->rate() * 0.35))) return false;
+    return waitForScreen([&](const Frame& frame) {
+        const std::string shown = place_.scaled() ? looks_->shown(imageView(frame, place_), {0, 0}) : looks_->shown(frame, origin());
+        return shown == "00" ? std::string() : "the screen shows \"" + shown + "\", not the keyboard at rest";
+    }).empty();
 }
 
 std::optional<std::string> GameSession::waitForFirstNote(Clock::duration timeout)
 {
     const auto notes = watchNotes(1, timeout);
-    if (notes.empty() || !watch_->waitFor("00", 10s)) return std::nullopt;
+    if (notes.empty() || !waitForRest()) return std::nullopt;
+    if (listener_) watch_->skipToNow();
     return notes.front();
 }
 
@@ -349,11 +409,11 @@ std::vector<std::string> GameSession::winTurns(int turns)
 {
     std::vector<std::string> heard;
     for (int turn = 1; turn <= turns; ++turn) {
-        const auto notes = watchNotes(turn, turn == 1 ? 40s : 20s);
+        const auto notes = watchNotes(turn);
         if (notes.size() != std::size_t(turn) || !std::equal(heard.begin(), heard.end(), notes.begin()))
             return notes;
         heard = notes;
-        if (!watch_->waitFor("00", 10s)) return heard;
+        if (!waitForRest()) return heard;
         for (const auto& note : notes)
             if (!playKey(note)) return heard;
     }

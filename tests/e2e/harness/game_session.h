@@ -4,6 +4,7 @@
 #include "disk_audio.h"
 #include "image_place.h"
 #include "key_looks.h"
+#include "note_listener.h"
 #include "screen_watch.h"
 #include "text_cells.h"
 
@@ -87,7 +88,7 @@ public:
     void lookAt(Point origin) { lookAt(ImagePlace(origin)); }
     // Waits until the display shows the keyboard somewhere (see findScreenImage), and looks there
     // from then on; the place, or nothing when the keyboard did not show.
-    std::optional<ImagePlace> findKeyboard(Clock::duration timeout = 20s);
+    std::optional<ImagePlace> findKeyboard(Clock::duration timeout = patience);
     // Stops reading the screen until the next lookAt, so that the display server's idle work can
     // be measured without the reads; watch() must not be used meanwhile.
     void stopWatching() { watch_.reset(); }
@@ -106,31 +107,31 @@ public:
     bool pointerToMiddle();
     // Waits until the game's window covers the whole display (its four corners black, where a
     // desktop shows its own panel and background), then puts the pointer at rest.
-    bool restPointerOnceFullScreen(Clock::duration timeout = 40s);
+    bool restPointerOnceFullScreen(Clock::duration timeout = patience);
     // Waits until the check of the screen gives the empty text; the last mismatch when it never does.
-    std::string waitForScreen(const std::function<std::string(const Frame&)>& check, Clock::duration timeout = 20s,
+    std::string waitForScreen(const std::function<std::string(const Frame&)>& check, Clock::duration timeout = patience,
         Clock::duration poll = 20ms);
     // Waits until the text stands at its cells.
-    std::string waitForText(int row, int column, const std::string& text, Clock::duration timeout = 20s);
+    std::string waitForText(int row, int column, const std::string& text, Clock::duration timeout = patience);
     // Waits until one frame shows the picture (a code of KeyLooks) with these lines printed over it.
     // The game keeps such a screen up for a while (2 s for "Get ready..."): one frame that holds it all
     // proves it, however late the test looks within that while.
     std::string waitForPictureWith(const std::string& shown, const std::vector<Line>& lines,
-        Clock::duration timeout = 20s);
+        Clock::duration timeout = patience);
     // Waits until the screen is black but for these lines.
-    std::string waitForClearedScreen(const std::vector<Line>& lines, Clock::duration timeout = 20s);
+    std::string waitForClearedScreen(const std::vector<Line>& lines, Clock::duration timeout = patience);
     // Waits until the screen is black but for these lines with the screen image at one of the
     // places (a full screen unscaled in the middle, or scaled to fill the display), and looks
     // there from then on; the place, or nothing (and the last mismatch in `why`) on timeout.
     std::optional<ImagePlace> findClearedScreen(const std::vector<Line>& lines, const std::vector<ImagePlace>& places,
-        Clock::duration timeout = 40s, std::string* why = nullptr);
+        Clock::duration timeout = patience, std::string* why = nullptr);
 
     // Moves the pointer to a display point and clicks the left button there.
     bool clickAt(Point display);
     // Clicks the middle of a key's zone.
     bool clickKey(const std::string& code);
     // Clicks a key and waits until the screen shows it pressed and then released.
-    bool playKey(const std::string& code, Clock::duration timeout = 10s);
+    bool playKey(const std::string& code, Clock::duration timeout = patience);
     // Types a key by its X name ("h", "Escape", "alt+Return").
     bool pressKey(const std::string& name);
 
@@ -143,10 +144,19 @@ public:
     // Every key clicked so far, in order.
     const std::vector<KeyClick>& keyClicks() const { return keyClicks_; }
 
-    // Waits for `count` notes of a playback and gives their codes (fewer on timeout).
-    std::vector<std::string> watchNotes(int count, Clock::duration timeout = 20s);
-    // Waits for the first note of a playback and the keyboard after it; the note's code.
-    std::optional<std::string> waitForFirstNote(Clock::duration timeout = 40s);
+    // Waits for the next `count` notes the game plays and gives their codes (fewer on timeout),
+    // as the sound output has them begin: the notes of the clicks made so far come first and are
+    // left out, each heard after its click. A game whose sound goes elsewhere than the disk
+    // driver, or that lacks a note file: the notes the watcher saw lit, where two equal notes in
+    // a row may read as one.
+    std::vector<std::string> watchNotes(int count, Clock::duration timeout = patience);
+    // Waits until the screen shows the keyboard at rest after the last note watched: once the
+    // sound output has gone on past the note's quarter of a second, so the screen shows that
+    // note or what came after it.
+    bool waitForRest();
+    // Waits for the first note of a playback and the keyboard after it; the note's code. The
+    // watcher's sightings start anew from there.
+    std::optional<std::string> waitForFirstNote(Clock::duration timeout = patience);
     // Plays turns from the first on, each repeated back exactly, until `turns` are done; the
     // song heard so far. Fewer notes when the game stopped playing.
     std::vector<std::string> winTurns(int turns);
@@ -182,6 +192,9 @@ private:
     std::unique_ptr<ScreenWatch> watch_;
     Display* display_ = nullptr;
     std::vector<KeyClick> keyClicks_;
+    std::unique_ptr<NoteListener> listener_; // none when the game's sound goes elsewhere
+    std::size_t clicksHeard_ = 0;          // the clicks whose notes the listener has taken
+    std::optional<HeardNote> lastWatched_; // the last note watchNotes gave
     Clock::time_point started_ = Clock::now();
 };
 

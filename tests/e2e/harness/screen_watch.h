@@ -13,6 +13,7 @@
 
 #include "image_place.h"
 #include "key_looks.h"
+#include "patience.h"
 
 #include <atomic>
 #include <chrono>
@@ -27,6 +28,8 @@ namespace e2e {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+// Every deadline of the end-to-end tests: the one patience of all tests.
+using support::patience;
 
 struct Sighting {
     Clock::time_point when;

@@ -2,11 +2,11 @@
 #include "whole_games.h"
 
 #include "disk_audio.h"
+#include "note_listener.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <ostream>
 
@@ -40,13 +40,13 @@ void loseAGame(GameSession& session, const LostGame& game)
     ASSERT_EQ(session.winTurns(game.turn - 1).size(), std::size_t(game.turn - 1)) << session.story();
     const auto notes = session.watchNotes(game.turn);
     ASSERT_EQ(notes.size(), std::size_t(game.turn)) << session.story();
-    ASSERT_TRUE(session.watch().waitFor("00", 10s));
+    ASSERT_TRUE(session.waitForRest()) << session.story();
     for (int i = 0; i < game.rightNotes; ++i) ASSERT_TRUE(session.playKey(notes[std::size_t(i)])) << session.story();
     // The wrong note shows its key; the keyboard after it is drawn only for a moment before the jingle.
     const std::string wrong = anotherKey(notes[std::size_t(game.rightNotes)]);
     session.watch().skipToNow();
     ASSERT_TRUE(session.clickKey(wrong));
-    ASSERT_TRUE(session.watch().waitFor(wrong, 10s)) << session.story();
+    ASSERT_TRUE(session.watch().waitFor(wrong, patience)) << session.story();
     ASSERT_TRUE(session.restPointer());
 
     EXPECT_EQ(session.watchNotes(8), losingJingle) << session.story();
@@ -57,14 +57,10 @@ void loseAGame(GameSession& session, const LostGame& game)
 
 std::string unheardNote(GameSession& session)
 {
-    std::map<std::string, Sound> notes;
-    for (const KeyZone& zone : keyZones) {
-        std::string file = zone.code;
-        for (char& c : file) c = char(std::tolower(static_cast<unsigned char>(c)));
-        auto note = readNoteFile(buildFolder() + "/data/" + file + ".wav");
-        if (!note) return "the note file " + file + ".wav is not 16-bit stereo at 22050 Hz";
-        notes.emplace(zone.code, std::move(*note));
-    }
+    std::string why;
+    const std::optional<std::map<std::string, Sound>> found = gameNotes(&why);
+    if (!found) return why;
+    const std::map<std::string, Sound>& notes = *found;
     if (session.audioRate() <= 0) return "the disk audio probe did not run";
     const Sound sound = session.audio();
     const auto& clicks = session.keyClicks();

@@ -1,9 +1,11 @@
 // game_thread_test.cpp -- the game thread's side of the SDL platform, with this test as the main thread.
 #include "sdl/game_platform.h"
 
-#include "input/dialog_mouse.h"
 #include "input.h"
+#include "patience.h"
+#include "sdl/events.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -20,8 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Generous: a loaded machine may be slow to schedule the game thread, never this slow.
-constexpr auto patience = 60s;
+using support::patience;
 
 // Something the test can wait for without a deadline that matters.
 template <typename F>
@@ -440,15 +441,59 @@ TEST(Screen, EveryDrawingStepWakesTheRefreshAndMovesTheChangeCount)
 
 // --- the mouse kept true through the error dialog and display-mode changes ---
 
-// The main thread's side of one mouse change: the dialog takes it while one is up, else the ring.
-void mainThreadSees(ThreadBridge& bridge, DialogMouse& dialogMouse, const MouseChange& change)
-{
-    if (bridge.dialog())
-        dialogMouse.onChange(change, layoutErrorDialog(screenWidth, screenHeight));
-    else
-        bridge.mouse().append(change);
-    bridge.wake();
-}
+// The main thread's input pass for real: each change goes into SDL's queue as the event the window
+// system brings, and the back end's own pass routes it (to the dialog while one is up, else to the
+// ring) and wakes the game thread. SDL's queue is that of its dummy video driver.
+class MainThread {
+public:
+    explicit MainThread(ThreadBridge& bridge) : events_(bridge)
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        started_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    ~MainThread() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+    MainThread(const MainThread&) = delete;
+    MainThread& operator=(const MainThread&) = delete;
+
+    bool started() const { return started_; }
+
+    void sees(const MouseChange& change)
+    {
+        SDL_Event event{};
+        if (change.kind == MouseChange::Kind::moved) {
+            event.type = SDL_MOUSEMOTION;
+            event.motion.x = Uint16(change.x);
+            event.motion.y = Uint16(change.y);
+            event.motion.state = Uint8(change.buttons);
+        } else {
+            event.type = change.kind == MouseChange::Kind::pressed ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            event.button.button = change.buttons == leftButtonBit ? SDL_BUTTON_LEFT
+                : change.buttons == middleButtonBit                ? SDL_BUTTON_MIDDLE
+                                                                   : SDL_BUTTON_RIGHT;
+            event.button.x = Uint16(change.x);
+            event.button.y = Uint16(change.y);
+        }
+        pass(event);
+    }
+    // The key Y for going on, N for ending.
+    void answers(DialogAnswer answer)
+    {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = answer == DialogAnswer::goOn ? SDLK_y : SDLK_n;
+        pass(event);
+    }
+
+private:
+    void pass(SDL_Event& event)
+    {
+        SDL_PushEvent(&event);
+        events_.drain({screenWidth, screenHeight});
+    }
+
+    SdlEvents events_;
+    bool started_ = false;
+};
 
 MouseChange moved(int x, int y, std::uint32_t buttons)
 {
@@ -514,7 +559,8 @@ TEST(DialogMouse, WhenTheDialogClosesTheRingShowsTheRealButtonsAndNoneOfTheDialo
         SCOPED_TRACE(c.rule);
         GameSession session;
         ThreadBridge& bridge = session.bridge();
-        DialogMouse dialogMouse(bridge);
+        MainThread main(bridge);
+        ASSERT_TRUE(main.started()) << SDL_GetError();
         for (const MouseChange& change : c.before)
             bridge.mouse().append(change);
         session.start([](Platform& machine) {
@@ -524,11 +570,11 @@ TEST(DialogMouse, WhenTheDialogClosesTheRingShowsTheRealButtonsAndNoneOfTheDialo
         });
         ASSERT_TRUE(session.waitForDialog());
         for (const MouseChange& change : c.during)
-            mainThreadSees(bridge, dialogMouse, change);
+            main.sees(change);
         if (c.modeChange)
             bridge.mouse().reset(std::int16_t(c.modeChange->x), std::int16_t(c.modeChange->y));
         if (c.key)
-            dialogMouse.answer(*c.key); // as Y, Enter, N or Esc do
+            main.answers(*c.key);
         const std::optional<Closing> closing = session.waitForClosing();
         ASSERT_TRUE(closing);
         EXPECT_EQ(closing->routineFinished, c.goesOn);
@@ -547,7 +593,8 @@ TEST(DialogMouse, AClickThatRaisesTheDialogIsReleasedMeanwhileAndTheNextClickPla
     std::vector<std::string> played;
     GameSession session;
     ThreadBridge& bridge = session.bridge();
-    DialogMouse dialogMouse(bridge);
+    MainThread main(bridge);
+    ASSERT_TRUE(main.started()) << SDL_GetError();
     session.start([&](Platform& machine) {
         game::GameState state;
         state.screenImage = machine.createScreenImage(screenWidth, screenHeight, screenDepth);
@@ -566,17 +613,17 @@ TEST(DialogMouse, AClickThatRaisesTheDialogIsReleasedMeanwhileAndTheNextClickPla
         }
     });
     // A movement goes ahead of each press, so no release wait before a turn can take the press.
-    mainThreadSees(bridge, dialogMouse, moved(offTheKeys.x, offTheKeys.y, 0));
-    mainThreadSees(bridge, dialogMouse, pressed(onE.x, onE.y));
+    main.sees(moved(offTheKeys.x, offTheKeys.y, 0));
+    main.sees(pressed(onE.x, onE.y));
     ASSERT_TRUE(session.waitForDialog());
     const Point yesAt = middleOf(layoutErrorDialog(screenWidth, screenHeight).yesButton);
-    mainThreadSees(bridge, dialogMouse, released(onE.x, onE.y));
-    mainThreadSees(bridge, dialogMouse, pressed(yesAt.x, yesAt.y));
-    mainThreadSees(bridge, dialogMouse, released(yesAt.x, yesAt.y));
+    main.sees(released(onE.x, onE.y));
+    main.sees(pressed(yesAt.x, yesAt.y));
+    main.sees(released(yesAt.x, yesAt.y));
     // At once, before the game thread may have woken: the dialog is closed and the click is the game's.
-    mainThreadSees(bridge, dialogMouse, moved(offTheKeys.x, offTheKeys.y, 0));
-    mainThreadSees(bridge, dialogMouse, pressed(onG.x, onG.y));
-    mainThreadSees(bridge, dialogMouse, released(onG.x, onG.y));
+    main.sees(moved(offTheKeys.x, offTheKeys.y, 0));
+    main.sees(pressed(onG.x, onG.y));
+    main.sees(released(onG.x, onG.y));
     const std::optional<Closing> closing = session.waitForClosing();
     ASSERT_TRUE(closing);
     EXPECT_TRUE(closing->routineFinished);

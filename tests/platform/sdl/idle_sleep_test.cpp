@@ -2,6 +2,8 @@
 // program: an idle game sleeps long, input ends the sleep at once, a held key keeps the passes
 // short. On a bare X server, or natively on Wayland (weston) where the probe speaks Wayland.
 #include "desktop.h"
+#include "probe_library.h"
+#include "patience.h"
 #include "process.h"
 #include "x_tools.h"
 
@@ -20,7 +22,7 @@ using namespace std::chrono_literals;
 using support::Process;
 using support::Shell;
 
-constexpr auto patience = 60s;
+using support::patience;
 
 class IdleSleep : public ::testing::TestWithParam<Shell> {
 protected:
@@ -105,17 +107,6 @@ std::size_t lastIndexOf(const std::vector<std::string>& lines, const std::string
     return lines.size();
 }
 
-// The SDL 1.2 the probe runs on: sdl12-compat where a folder on LD_LIBRARY_PATH holds a
-// libSDL-1.2.so.0, as the compat runs set it; else the classic library it was linked with.
-bool runsOnCompat()
-{
-    const char* path = std::getenv("LD_LIBRARY_PATH");
-    std::istringstream folders(path != nullptr ? path : "");
-    for (std::string folder; std::getline(folders, folder, ':');)
-        if (!folder.empty() && access((folder + "/libSDL-1.2.so.0").c_str(), F_OK) == 0)
-            return true;
-    return false;
-}
 
 // What the sleep is found on: the library that runs (the classic one though a sound library loads
 // an SDL 2 beside it), the window system it speaks, every SDL 2 call reached beneath an SDL 1.2 over
@@ -123,8 +114,8 @@ bool runsOnCompat()
 TEST_P(IdleSleep, TheBackEndKnowsTheLibraryAndTheWindowSystemBeneathIt)
 {
     auto probe = launch("backing");
-    const std::string expected = std::string("backing ") + (runsOnCompat() ? "overSdl2" : "classic") + " "
-        + (GetParam() == Shell::weston ? "wayland" : "x11") + " calls " + (runsOnCompat() ? "4" : "-1")
+    const std::string expected = std::string("backing ") + (probeRunsOnCompat() ? "overSdl2" : "classic") + " "
+        + (GetParam() == Shell::weston ? "wayland" : "x11") + " calls " + (probeRunsOnCompat() ? "4" : "-1")
         + " connection yes";
     // Said at the main thread's first pass, which may come before or after the game thread's "ready".
     std::optional<std::string> said;

@@ -7,8 +7,10 @@
 #include "sdl/x11/window_info.h"
 
 #include <SDL.h>
+#include <X11/extensions/XInput2.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -31,6 +33,12 @@
 // ahead it also says "button taken" as the main thread takes each button press from SDL, so that
 // the test sees the main thread's own order of things. With the routine "backing" it says once, at
 // the main thread's first look for waiting input, what the back end finds beneath SDL 1.2 there.
+//
+// In the "repeat" routine the main thread says "down SYM MS" as it takes each key press from SDL,
+// MS on the steady clock, which the test shares: the library's own key repeat, timed where it
+// is made. Asked with the key x, the main thread says "raw events N" at the end of its next input
+// pass: N raw XInput 2 event types that the X server holds selected for the program's own
+// connection on the root window, and so sends it with every movement.
 namespace {
 
 std::atomic<long> presents{0};
@@ -45,6 +53,8 @@ std::atomic<bool> readAheadArmed{false};
 bool lastSleepRanOut = false; // main thread only
 bool sayButtonsTaken = false;   // set before the main thread starts
 bool sayBacking = false;        // set before the main thread starts; said once, then cleared
+bool sayKeyTimes = false;       // set before the main thread starts
+std::atomic<bool> rawSelectionAsked{false};
 constexpr int readAheadPatience = 60000;
 
 template <typename Function>
@@ -153,6 +163,50 @@ void readAhead()
 
 } // namespace
 
+namespace {
+
+long steadyMilliseconds()
+{
+    return long(std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch()).count());
+}
+
+int ignoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+// The raw event types in the XInput 2 masks the X server holds for this connection on the root.
+void sayRawSelection()
+{
+    long raw = 0;
+    platform::withX11Windows([&](const platform::X11Windows& windows) {
+        Display* display = windows.display;
+        int opcode = 0, event = 0, error = 0;
+        if (!XQueryExtension(display, "XInputExtension", &opcode, &event, &error))
+            return;
+        const XErrorHandler before = XSetErrorHandler(ignoreXError);
+        int major = 2, minor = 2;
+        XIQueryVersion(display, &major, &minor);
+        int count = 0;
+        XIEventMask* masks = XIGetSelectedEvents(display, DefaultRootWindow(display), &count);
+        const int rawTypes[] = {XI_RawKeyPress, XI_RawKeyRelease, XI_RawButtonPress, XI_RawButtonRelease, XI_RawMotion,
+            XI_RawTouchBegin, XI_RawTouchUpdate, XI_RawTouchEnd};
+        for (int i = 0; masks != nullptr && i < count; ++i)
+            for (const int type : rawTypes)
+                if (type < masks[i].mask_len * 8 && XIMaskIsSet(masks[i].mask, type))
+                    ++raw;
+        if (masks != nullptr)
+            XFree(masks);
+        XSync(display, False);
+        XSetErrorHandler(before);
+    });
+    std::printf("raw events %ld\n", raw);
+    std::fflush(stdout);
+}
+
+} // namespace
+
 extern "C" int SDL_PeepEvents(SDL_Event* events, int count, SDL_eventaction action, Uint32 mask)
 {
     static const auto peep = libraryCall<int (*)(SDL_Event*, int, SDL_eventaction, Uint32)>("SDL_PeepEvents");
@@ -173,6 +227,12 @@ extern "C" int SDL_PollEvent(SDL_Event* event)
     const int got = poll(event);
     if (got == 0)
         ++inputPasses;
+    if (got == 0 && pthread_equal(pthread_self(), mainThread) && rawSelectionAsked.exchange(false))
+        sayRawSelection();
+    if (got == 1 && sayKeyTimes && event->type == SDL_KEYDOWN) {
+        std::printf("down %d %ld\n", int(event->key.keysym.sym), steadyMilliseconds());
+        std::fflush(stdout);
+    }
     if (got == 1 && sayButtonsTaken && event->type == SDL_MOUSEBUTTONDOWN) {
         std::printf("button taken\n");
         std::fflush(stdout);
@@ -215,6 +275,15 @@ void makeScreen(Platform& machine)
     machine.showScreenImage(machine.createScreenImage(640, 480, 32));
 }
 
+// Says the current mouse record: "mouse X Y BUTTONS", the buttons 1 left, 2 middle, 4 right.
+void sayMouseRecord(Platform& machine)
+{
+    const unsigned buttons = (machine.mouseButton(1) != 0 ? 1u : 0u) | (machine.mouseButton(2) != 0 ? 2u : 0u)
+        | (machine.mouseButton(3) != 0 ? 4u : 0u);
+    say("mouse " + std::to_string(int(machine.mouseX())) + " " + std::to_string(int(machine.mouseY())) + " "
+        + std::to_string(buttons));
+}
+
 // Sets up the screen image and the pointer, says "ready", then hands every mouse record (it is
 // the current one during the call) and every key to the routine's own handlers, for good.
 void serveInput(Platform& machine, bool fullScreen, const std::function<void()>& onMouse,
@@ -235,17 +304,12 @@ void serveInput(Platform& machine, bool fullScreen, const std::function<void()>&
 }
 
 // Reports every mouse record and key as it arrives, until the key q; with readAhead, the key s
-// arms the read ahead and says "armed".
+// arms the read ahead and says "armed"; the key x asks for the raw event selection.
 void echoInput(Platform& machine, bool fullScreen, bool readAhead = false)
 {
     serveInput(
         machine, fullScreen,
-        [&] {
-            const unsigned buttons = (machine.mouseButton(1) != 0 ? 1u : 0u) | (machine.mouseButton(2) != 0 ? 2u : 0u)
-                | (machine.mouseButton(3) != 0 ? 4u : 0u);
-            say("mouse " + std::to_string(int(machine.mouseX())) + " " + std::to_string(int(machine.mouseY())) + " "
-                + std::to_string(buttons));
-        },
+        [&] { sayMouseRecord(machine); },
         [&](const std::string& key) {
             std::string codes = "key";
             for (unsigned char c : key)
@@ -255,6 +319,8 @@ void echoInput(Platform& machine, bool fullScreen, bool readAhead = false)
                 readAheadArmed = true;
                 say("armed");
             }
+            if (key == "x")
+                rawSelectionAsked = true;
             if (key == "q") {
                 say("bye");
                 machine.endProgram();
@@ -299,7 +365,16 @@ void showPicture(Platform& machine, const char* path, bool fullScreen)
     }
 }
 
-// Draws the invalid handle: the error dialog comes up; after Yes, says so and waits for a key.
+// Says every mouse record waiting, then "taken".
+void sayMouseRecords(Platform& machine)
+{
+    while (machine.takeMouseRecord() != 0)
+        sayMouseRecord(machine);
+    say("taken");
+}
+
+// Draws the invalid handle: the error dialog comes up; after Yes, says so, says the mouse records
+// the game finds waiting, and waits for a key.
 void failOnce(Platform& machine)
 {
     makeScreen(machine);
@@ -308,8 +383,35 @@ void failOnce(Platform& machine)
     say("ready");
     machine.drawPicture(platform::invalidHandle);
     say("continued");
+    sayMouseRecords(machine);
     machine.waitForKeyPress();
     say("pressed");
+    machine.endProgram();
+}
+
+// After a key press, says "waiting MS" (the steady clock) and waits four seconds; says "waited",
+// and "pressed" after the next key press.
+void waitOnce(Platform& machine)
+{
+    makeScreen(machine);
+    say("ready");
+    machine.waitForKeyPress();
+    say("waiting " + std::to_string(steadyMilliseconds()));
+    machine.wait(4);
+    say("waited");
+    machine.waitForKeyPress();
+    say("pressed");
+    machine.endProgram();
+}
+
+// Takes no mouse record until a key is pressed: what the pointer did meanwhile waits in the ring.
+// Then says the records, and ends.
+void holdMouse(Platform& machine)
+{
+    makeScreen(machine);
+    say("ready");
+    machine.waitForKeyPress();
+    sayMouseRecords(machine);
     machine.endProgram();
 }
 
@@ -337,11 +439,16 @@ int main(int argc, char** argv)
     mainThread = pthread_self();
     sayButtonsTaken = routine == "readahead";
     sayBacking = routine == "backing";
+    sayKeyTimes = routine == "repeat";
     return platform::runSdlProgram(argv[0], [&](Platform& machine) {
-        if (routine == "input" || routine == "backing")
+        if (routine == "input" || routine == "backing" || routine == "repeat")
             echoInput(machine, fullScreen);
         else if (routine == "readahead")
             echoInput(machine, fullScreen, true);
+        else if (routine == "wait")
+            waitOnce(machine);
+        else if (routine == "hold")
+            holdMouse(machine);
         else if (routine == "picture" && argc > 2)
             showPicture(machine, argv[2], fullScreen);
         else if (routine == "count")

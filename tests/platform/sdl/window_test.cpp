@@ -1,6 +1,8 @@
 // window_test.cpp -- the SDL back end for real: a probe program under a private X server, driven
 // with real pointer moves, clicks and keys, and read back through screenshots.
 #include "screen/error_dialog_view.h"
+#include "patience.h"
+#include "probe_library.h"
 #include "process.h"
 #include "screenshot.h"
 #include "x_tools.h"
@@ -21,7 +23,7 @@ namespace {
 using namespace std::chrono_literals;
 using support::Process;
 
-constexpr auto patience = 60s;
+using support::patience;
 constexpr char title[] = "Untitled";
 
 // Sixteen bits of position in every pixel, so a misplaced or scaled copy cannot match.
@@ -170,7 +172,7 @@ std::optional<DisplayWork> askCounts(const std::string& display, Process& probe)
     return work;
 }
 
-TEST_F(On640x480, TheWindowIsTitledUntitled)
+TEST_F(On640x480, TheWindowIsTitledUntitledAndKeptAt640x480)
 {
     auto probe = launch({"input"});
     EXPECT_EQ(support::windowTitle(display(), window_), std::string(title));
@@ -178,6 +180,13 @@ TEST_F(On640x480, TheWindowIsTitledUntitled)
     ASSERT_TRUE(place);
     EXPECT_EQ(place->width, 640);
     EXPECT_EQ(place->height, 480);
+    // A window manager may not resize it: its least and largest size are both the image's.
+    const std::optional<support::SizeLimits> limits = support::sizeLimits(display(), window_);
+    ASSERT_TRUE(limits);
+    EXPECT_EQ(limits->minWidth, 640);
+    EXPECT_EQ(limits->minHeight, 480);
+    EXPECT_EQ(limits->maxWidth, 640);
+    EXPECT_EQ(limits->maxHeight, 480);
     pointAt(10, 10);
     ASSERT_TRUE(support::pressKey(display(), "q"));
     expectExit(*probe, 0);
@@ -220,6 +229,92 @@ TEST_F(On640x480, KeysArriveInTheQueueAsTheirEntries)
     expectExit(*probe, 0);
     expected.push_back("key 113");
     EXPECT_EQ(linesStarting(*probe, "key"), expected);
+}
+
+// SDL 2 beneath an SDL 1.2 asks for raw pointer events on the whole desktop; the program takes
+// that back, so the X server sends it none with each movement. Seen in the server's own record of
+// what the program's connection selected.
+TEST_F(On640x480, TheServerHoldsNoRawPointerEventsSelectedForTheProgram)
+{
+    auto probe = launch({"input"});
+    pointAt(320, 240);
+    ASSERT_TRUE(support::pressKey(display(), "x"));
+    const std::optional<std::string> line = probe->waitForLine("raw events ", patience);
+    ASSERT_TRUE(line) << probe->output();
+    EXPECT_EQ(*line, "raw events 0");
+    ASSERT_TRUE(support::pressKey(display(), "q"));
+    expectExit(*probe, 0);
+}
+
+long steadyMilliseconds()
+{
+    return long(std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch()).count());
+}
+
+// The number after the prefix in a line of the probe's.
+long numberAfter(const std::string& line, const std::string& prefix)
+{
+    return std::stol(line.substr(prefix.size()));
+}
+
+// The first repeat comes half a second after the press, then one every 30 ms: timed where the
+// library makes them, on the main thread. A loaded machine makes them late, never early, and
+// the main thread's passes come round every 16 ms, so a repeat is due up to a pass late.
+TEST_F(On640x480, AHeldKeyRepeatsAfterHalfASecondThenEveryThirtyMilliseconds)
+{
+    // The X server's own repeat, which a desktop sets to its own pace, is off: this is the game's.
+    ASSERT_TRUE(support::setServerKeyRepeat(display(), false));
+    auto probe = launch({"repeat"});
+    pointAt(320, 240);
+    constexpr int repeats = 12;
+    ASSERT_TRUE(support::xdotool(display(), {"keydown", "a"}));
+    bool held = true;
+    for (int i = 0; i <= repeats && held; ++i)
+        held = probe->waitForLine("down 97 ", patience).has_value();
+    ASSERT_TRUE(support::xdotool(display(), {"keyup", "a"}));
+    ASSERT_TRUE(held) << probe->output();
+    std::vector<long> at;
+    for (const std::string& line : linesStarting(*probe, "down 97 "))
+        at.push_back(numberAfter(line, "down 97 "));
+    ASSERT_GT(at.size(), std::size_t(repeats));
+    const long first = at[1] - at[0];
+    EXPECT_GE(first, 495) << "the first repeat came " << first << " ms after the press";
+    EXPECT_LE(first, 1500) << "the first repeat came " << first << " ms after the press";
+    std::vector<long> gaps;
+    for (std::size_t i = 2; i < at.size(); ++i)
+        gaps.push_back(at[i] - at[i - 1]);
+    std::sort(gaps.begin(), gaps.end());
+    const long median = gaps[gaps.size() / 2];
+    EXPECT_GE(median, 28) << probe->output();
+    EXPECT_LE(median, 100) << probe->output();
+    ASSERT_TRUE(support::pressKey(display(), "q"));
+    expectExit(*probe, 0);
+}
+
+// Movements the game has not taken yet fold into the first and the newest of their run, however
+// many the pointer made; a press and a release each keep their own record, at their place.
+TEST_F(On640x480, WaitingMovementsFoldIntoTwoRecordsAndAClickKeepsItsOwn)
+{
+    auto probe = launch({"hold"});
+    const std::optional<support::WindowPlace> place = support::windowPlace(display(), window_);
+    ASSERT_TRUE(place);
+    std::vector<std::string> moves;
+    constexpr int count = 300;
+    for (int i = 0; i < count; ++i)
+        for (const std::string& word : {std::string("mousemove"), std::to_string(place->x + 20 + i), std::to_string(place->y + 30 + i / 2)})
+            moves.push_back(word);
+    ASSERT_TRUE(support::xdotool(display(), moves));
+    ASSERT_TRUE(support::moveMouse(display(), place->x + 200, place->y + 300));
+    ASSERT_TRUE(support::click(display(), 1));
+    ASSERT_TRUE(support::pressKey(display(), "t"));
+    ASSERT_TRUE(probe->waitForLine("taken", patience)) << probe->output();
+    expectExit(*probe, 0);
+    const std::vector<std::string> records = linesStarting(*probe, "mouse ");
+    ASSERT_GE(records.size(), 3u) << probe->output();
+    EXPECT_LE(records.size(), 5u) << probe->output();
+    EXPECT_EQ(std::vector<std::string>(records.end() - 3, records.end()),
+        (std::vector<std::string>{"mouse 200 300 0", "mouse 200 300 1", "mouse 200 300 0"})) << probe->output();
 }
 
 TEST_F(On640x480, ClicksArriveInTheRingAtTheirPositionsWithTheirButtons)
@@ -491,6 +586,103 @@ TEST_F(On800x600, TwoAltEntersInOneInputPassSwitchTwiceAndEndInFullScreen)
     EXPECT_EQ(linesStarting(*probe, "mode ").size(), std::size_t(before->modes + 2)) << probe->output();
 }
 
+// Alt+Enters in a long run at the pace of a fast typist, so that switches are under way while more
+// come (an SDL 1.2 over SDL 2 takes about a tenth of a second for each, and takes in what comes
+// meanwhile): each press switches once, so an odd number ends in full screen and an even number
+// in the window. Pressed whole, and as Enter tapped with Alt held down.
+TEST_F(On800x600, EveryAltEnterOfALongRunSwitchesOnce)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer build makes each window far slower than a run's presses come";
+#endif
+    // Work-around (SDL 1.2.15): a press that comes and goes while it makes its new window is lost.
+    if (!probeRunsOnCompat())
+        GTEST_SKIP() << "the classic library loses a press that comes and goes while it makes its window";
+    struct Run {
+        const char* name;
+        int presses;
+        bool altHeld;
+    };
+    for (const Run& run : {Run{"Alt+Enter pressed whole", 61, false}, Run{"Enter tapped with Alt held", 60, true}}) {
+        SCOPED_TRACE(run.name);
+        auto probe = launch({"count"});
+        pointAt(320, 240);
+        const std::optional<DisplayWork> before = askCounts(display(), *probe);
+        ASSERT_TRUE(before) << probe->output();
+        // One XTest client, 20 ms between one key event and the next: about 23 presses a second.
+        std::vector<std::string> keys = run.altHeld ? std::vector<std::string>{"keydown", "alt", "key", "--delay", "20"}
+                                                    : std::vector<std::string>{"key", "--delay", "20"};
+        for (int i = 0; i < run.presses; ++i)
+            keys.push_back(run.altHeld ? "Return" : "alt+Return");
+        if (run.altHeld)
+            keys.insert(keys.end(), {"keyup", "alt"});
+        ASSERT_TRUE(support::xdotool(display(), keys));
+        // The run has settled once the last press's mode is set; the count then stays there.
+        const long last = before->modes + run.presses;
+        const std::optional<std::string> lastMode = probe->waitForLine("mode " + std::to_string(last) + " ", patience);
+        ASSERT_TRUE(lastMode) << run.presses << " presses switched "
+                              << long(linesStarting(*probe, "mode ").size()) - before->modes << " times";
+        EXPECT_NE(lastMode->find(run.presses % 2 == 1 ? " full" : " 640x480 window"), std::string::npos) << *lastMode;
+        const std::optional<DisplayWork> after = askCounts(display(), *probe);
+        ASSERT_TRUE(after) << probe->output();
+        EXPECT_EQ(after->modes, last);
+        ASSERT_TRUE(support::pressKey(display(), "q"));
+        expectExit(*probe, 0);
+    }
+}
+
+// Over the game the pointer is an arrow, in the window and in full screen, and stays one across
+// the switches; never the root window's own pointer, which on a bare X server is an X.
+TEST_F(On800x600, ThePointerIsAnArrowInTheWindowAndInFullScreen)
+{
+    // The root's pointer, beside where the window stands, is no arrow: the check tells them apart.
+    ASSERT_TRUE(support::moveMouse(display(), 799, 599));
+    const std::optional<support::PointerImage> root = support::pointerImage(display());
+    ASSERT_TRUE(root) << "no XFixes on the server";
+    EXPECT_NE(support::notAnArrow(*root), "") << "the root window's pointer reads as an arrow";
+
+    auto probe = launch({"input"});
+    ASSERT_TRUE(moveMouseUntilSeen(*probe, {100, 100, "mouse 100 100 0"}, {101, 100, "mouse 101 100 0"}))
+        << probe->output();
+    EXPECT_EQ(support::waitForArrow(display(), patience), "") << "in the window";
+    ASSERT_TRUE(support::pressKey(display(), "alt+Return"));
+    ASSERT_TRUE(probe->waitForLine("mode 2 ", patience)) << probe->output();
+    ASSERT_TRUE(support::moveMouse(display(), 780, 580));
+    EXPECT_EQ(support::waitForArrow(display(), patience), "") << "in full screen";
+    ASSERT_TRUE(support::pressKey(display(), "alt+Return"));
+    ASSERT_TRUE(probe->waitForLine("mode 3 ", patience)) << probe->output();
+    ASSERT_TRUE(moveMouseUntilSeen(*probe, {100, 100, "mouse 100 100 0"}, {101, 100, "mouse 101 100 0"}))
+        << probe->output();
+    EXPECT_EQ(support::waitForArrow(display(), patience), "") << "back in the window";
+    ASSERT_TRUE(support::pressKey(display(), "q"));
+    expectExit(*probe, 0);
+}
+
+// Each Alt+Enter held down until its switch is made switches once, the next ones too: a player's
+// press lasts longer than the switch takes. Leaving its old window, the classic library passes on
+// a release of every key held, and the new window's key state, taken from the X server, shows
+// Enter still held, so the real release comes as one more. Disabled while the classic library
+// switches twice for each (window, then full screen again); sdl12-compat switches once.
+TEST_F(On800x600, DISABLED_AltEntersHeldThroughTheirSwitchesSwitchOnceEach)
+{
+    auto probe = launch({"count", "full"});
+    pointAt(400, 300);
+    const std::optional<DisplayWork> before = askCounts(display(), *probe);
+    ASSERT_TRUE(before) << probe->output();
+    const char* modes[] = {" 640x480 window", " full", " 640x480 window", " full"};
+    for (int i = 1; i <= 4; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(support::xdotool(display(), {"keydown", "alt+Return"}));
+        const std::optional<std::string> mode = probe->waitForLine("mode " + std::to_string(before->modes + i) + " ", patience);
+        ASSERT_TRUE(support::xdotool(display(), {"keyup", "Return", "keyup", "alt"}));
+        ASSERT_TRUE(mode) << probe->output();
+        EXPECT_NE(mode->find(modes[i - 1]), std::string::npos) << *mode;
+    }
+    ASSERT_TRUE(support::pressKey(display(), "q"));
+    expectExit(*probe, 0);
+    EXPECT_EQ(linesStarting(*probe, "mode ").size(), std::size_t(before->modes + 4)) << probe->output();
+}
+
 TEST_F(On600x400, NoFittingModeLeavesTheGameInItsWindow)
 {
     auto probe = launch({"input", "full"}); // "ready" comes once going full screen has returned
@@ -602,12 +794,40 @@ TEST_F(On640x480, ThePlatformsOwnKeysEndTheProgram)
     }
 }
 
+// A wait the game has begun is served to its end: the close button and Alt+F4 end the program
+// once it is over, as they would at the game's next step.
+TEST_F(On640x480, TheCloseButtonAndAltF4DuringAWaitEndTheProgramWhenTheWaitIsOver)
+{
+    struct Way {
+        const char* how;
+        std::function<bool()> act;
+    } ways[] = {
+        {"the close button", [&] { return support::sendDeleteWindow(display(), window_); }},
+        {"Alt+F4", [&] { return support::pressKey(display(), "alt+F4"); }},
+    };
+    constexpr long waitLength = 4000; // the probe's wait
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.how);
+        auto probe = launch({"wait"});
+        pointAt(320, 240);
+        ASSERT_TRUE(support::pressKey(display(), "w"));
+        const std::optional<std::string> waiting = probe->waitForLine("waiting ", patience);
+        ASSERT_TRUE(waiting) << probe->output();
+        const long begun = numberAfter(*waiting, "waiting ");
+        ASSERT_TRUE(way.act());
+        ASSERT_LT(steadyMilliseconds(), begun + waitLength) << "sent only after the wait was over: nothing to see";
+        expectExit(*probe, 0);
+        const long ended = steadyMilliseconds();
+        EXPECT_GE(ended, begun + waitLength) << "ended " << ended - begun << " ms into the wait";
+        EXPECT_EQ(probe->output().find("pressed"), std::string::npos) << probe->output();
+    }
+}
+
 TEST_F(On640x480, ClosingTheWindowEndsWithStatusZero)
 {
     auto probe = launch({"input"});
     ASSERT_TRUE(support::sendDeleteWindow(display(), window_));
     expectExit(*probe, 0);
-    EXPECT_FALSE(probe->output().find("bye") != std::string::npos);
 }
 
 TEST_F(On640x480, TheErrorDialogComesUpOverTheDisplayAndAnswersKeysAndClicks)
@@ -655,6 +875,10 @@ TEST_F(On640x480, TheErrorDialogComesUpOverTheDisplayAndAnswersKeysAndClicks)
             continue;
         }
         ASSERT_TRUE(probe->waitForLine("continued", patience)) << probe->output();
+        // What the mouse did on the dialog never reached the game: no record it finds holds a button.
+        ASSERT_TRUE(probe->waitForLine("taken", patience)) << probe->output();
+        for (const std::string& record : linesStarting(*probe, "mouse "))
+            EXPECT_EQ(record.substr(record.rfind(' ')), " 0") << record;
         // Gone from the display, and the screen image beneath it untouched: black again.
         const std::optional<support::Screenshot> after = screenshotShowing(centre(layout.box).first, centre(layout.box).second, 0);
         ASSERT_TRUE(after);

@@ -42,7 +42,8 @@ protected:
     // The folders of a PATH, "T" standing for the tree's top.
     std::string path(std::string folders) const
     {
-        for (std::size_t at; (at = folders.find('T')) != std::string::npos;)
+        // One pass, past each replacement: the tree's own path may hold a T.
+        for (std::size_t at = 0; (at = folders.find('T', at)) != std::string::npos; at += top_.path().size())
             folders.replace(at, 1, top_.path());
         return folders;
     }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -77,7 +78,8 @@ const Bytes fmtChunk = chunk("fmt ", fmtBody(Format{}));
 const Bytes dataChunk = chunk("data", samples);
 const Bytes junk = chunk("JUNK", Bytes(28, 0));
 const Bytes bext = chunk("bext", Bytes(602, 'b'));
-const Bytes oddList = chunk("LIST", text("INFOISFT") + le(5, 4) + text("Lavf"), true); // 17 bytes and a pad
+// An INFO list naming the software, "Lavf" and its terminating zero: 17 bytes and a pad.
+const Bytes oddList = chunk("LIST", text("INFOISFT") + le(5, 4) + text("Lavf") + Bytes{0}, true);
 const Bytes fact = chunk("fact", le(11, 4));
 
 // The one stream every sound layout of these samples must come out as.
@@ -92,6 +94,13 @@ struct LayoutCase {
 void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
 
 class WavLayout : public ::testing::TestWithParam<LayoutCase> {};
+
+// The cases named for an odd chunk hold one: its size field says 17 and a pad byte follows.
+TEST(WavLayoutCases, TheOddListIsOddAndPadded)
+{
+    EXPECT_EQ(Bytes(oddList.begin() + 4, oddList.begin() + 8), le(17, 4));
+    EXPECT_EQ(oddList.size(), 8u + 17u + 1u);
+}
 
 TEST_P(WavLayout, ComesOutAsThePlainStreamOrNothing)
 {

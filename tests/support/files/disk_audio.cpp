@@ -36,6 +36,11 @@ constexpr double resampledFloor = 100;
 // even a millisecond moves the note by tens of frames.
 constexpr double resampledStep = 0.25;
 constexpr double resampledWander = 2;
+// A place that cannot carry the note is told by its first window alone, read where the place says:
+// the note read up to three quarters of a frame off (the eighths and the first step tried) differs
+// from itself by well under two fifths of its strength, so a window further off than that carries
+// it at no place tried.
+constexpr double resampledReach = resampledShare + 0.4;
 
 std::vector<char> bytesOf(const std::string& path)
 {
@@ -119,6 +124,15 @@ Sound diskAudioOf(const std::vector<char>& bytes, const std::string& libraryFold
 Sound readDiskAudio(const std::string& path, const std::string& libraryFolder)
 {
     return diskAudioOf(bytesOf(path), libraryFolder);
+}
+
+void readMoreDiskAudio(const std::string& path, Sound& sound)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file.seekg(std::streamoff(sound.frames() * bytesPerFrame))) return;
+    const std::vector<char> more{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::vector<std::int16_t> samples = samplesOf(more.data(), more.size() / bytesPerFrame * bytesPerFrame);
+    sound.samples.insert(sound.samples.end(), samples.begin(), samples.end());
 }
 
 std::size_t framesWritten(const std::string& path)
@@ -251,6 +265,16 @@ std::size_t framesMatchingNote(const Sound& sound, std::size_t at, const Sound& 
 {
     if (sound.rate == note.rate)
         return framesMatchingExactly(sound, at, note, skipFrames);
+    const std::size_t start = firstLoudFrame(note, 0) + skipFrames;
+    const std::size_t window = std::min(std::max<std::size_t>(1, std::size_t(resampledWindowSeconds * note.rate)),
+        note.frames() - std::min(note.frames(), start));
+    const double step = framesPerNoteFrame(sound, note);
+    const double position = double(at) + double(skipFrames) * step;
+    if (window == 0 || position + double(window) * step + 1 > double(sound.frames()))
+        return 0;
+    const auto [difference, strength] = windowDifference(sound, position, note, start, window, step);
+    if (difference > resampledReach * strength + resampledFloor)
+        return 0;
     // Resampled at a rate that is no whole multiple of the note's (48000 Hz), the note's first frame
     // falls between two of the sound's: each eighth of a frame around `at` is tried.
     std::size_t most = 0;

@@ -49,6 +49,10 @@ Sound diskAudioOf(const std::vector<char>& bytes, const std::string& libraryFold
 // The disk audio file as it is now, read as diskAudioOf does; empty when it does not exist.
 Sound readDiskAudio(const std::string& path, const std::string& libraryFolder = "");
 
+// Adds to `sound` the whole frames the file holds beyond those `sound` already has: the driver
+// only ever adds to its file.
+void readMoreDiskAudio(const std::string& path, Sound& sound);
+
 // The size of the file in whole frames of the driver (0 when missing).
 std::size_t framesWritten(const std::string& path);
 

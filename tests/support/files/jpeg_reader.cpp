@@ -16,6 +16,15 @@ struct ErrorTrap {
 
 void giveUp(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorTrap*>(info->err)->escape, 1); }
 
+// Sizes the image for the picture being read. Kept out of readJpeg's frame: locals that change after
+// its setjmp (the vector's own, inlined) may be clobbered by a longjmp, as GCC 16 warns.
+[[gnu::noinline]] void sizeFor(tools::RgbImage& image, const jpeg_decompress_struct& info)
+{
+    image.width = int(info.output_width);
+    image.height = int(info.output_height);
+    image.rgb.resize(std::size_t(image.width) * std::size_t(image.height) * 3);
+}
+
 } // namespace
 
 std::optional<tools::RgbImage> readJpeg(const std::string& path)
@@ -38,9 +47,7 @@ std::optional<tools::RgbImage> readJpeg(const std::string& path)
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
-    image.width = int(info.output_width);
-    image.height = int(info.output_height);
-    image.rgb.resize(std::size_t(image.width) * std::size_t(image.height) * 3);
+    sizeFor(image, info);
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = &image.rgb[std::size_t(info.output_scanline) * std::size_t(image.width) * 3];
         jpeg_read_scanlines(&info, &row, 1);
