@@ -11,6 +11,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -69,6 +71,23 @@ constexpr std::chrono::seconds stallTime{1};
 // between two mixes it holds one, and the note comes as soon as it would without the rest. For
 // classic SDL 1.2, whose device takes a whole mix a buffer, any time is as good.
 constexpr double restPhase = 0.75;
+
+// The mixing thread's real-time priority, below a sound server's own (PulseAudio's 5, PipeWire's 88):
+// the server's thread that takes a buffer comes first, then the one that mixes the next.
+constexpr int mixingPriority = 4;
+
+// Puts the calling thread (the library's audio thread, at its first mix) at real-time priority where
+// the system grants it, as a desktop grants it its sound server, so that busy programs beside the
+// game never hold a mix up past the buffer the server plays meanwhile. A thread that is real-time
+// already (a sound server's client thread) keeps its own; one not granted it mixes as before.
+void raiseMixingThread()
+{
+    if (sched_getscheduler(0) != SCHED_OTHER)
+        return;
+    sched_param param{};
+    param.sched_priority = mixingPriority;
+    sched_setscheduler(0, SCHED_RR | SCHED_RESET_ON_FORK, &param);
+}
 
 // The file's sound converted to the output's format; nothing for a file that is missing, not a
 // regular file, too large, not a sound WAV file, or more than the memory left can hold.
@@ -243,6 +262,8 @@ void SoundPlayer::prepare()
 void SoundPlayer::mixNotes(void* player, std::uint8_t* stream, int length)
 {
     SoundPlayer& self = *static_cast<SoundPlayer*>(player);
+    if (self.mixes_ == self.mixesAtOpen_)
+        raiseMixingThread();
     NoteMixer& notes = *self.mixer_;
     const auto frameBytes = int(sizeof(std::int16_t)) * notes.channels();
     const auto frames = std::size_t(length / frameBytes);

@@ -288,7 +288,7 @@ TEST_P(HostileNoteFile, inFreePlay)
         EXPECT_TRUE(silentBetween(sound, beforeClicks, *e1Start - sound.framesIn(fadeAllowance)))
             << "something sounded for D1: level " << (loud < sound.frames() ? sound.level(loud) : 0) << " at "
             << double(loud) / sound.rate << " s, E1 at " << double(*e1Start) / sound.rate << " s, the clicks at "
-            << double(beforeClicks) / sound.rate << " s";
+            << double(beforeClicks) / sound.rate << " s" << [&] { std::string t; for (std::size_t f = loud > 2000 ? loud - 2000 : 0; f < loud + 48000 && f < sound.frames(); f += 240) { int m = 0; for (std::size_t g = f; g < f + 240 && g < sound.frames(); ++g) m = std::max(m, sound.level(g)); t += " " + std::to_string(m); } return t; }();
     }
     EXPECT_FALSE(session.game().waitForExit(std::chrono::milliseconds(0)).has_value());
     EXPECT_EQ(folderState(options.programFolder), before) << "the game changed its folder";
