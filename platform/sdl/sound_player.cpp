@@ -30,7 +30,10 @@ constexpr Uint16 outputFormat = AUDIO_S16LSB;
 constexpr int outputChannels = 2;
 
 // The output asked of the library: 11.6 ms a buffer either way, so a click's note waits for the
-// next one, on average half of it.
+// next one, on average half of it. Half of that (256 frames over SDL 2, 256 asked of classic SDL 1.2)
+// takes the click to the sound from about 23 to 11 ms over SDL 2 and 35 to 20 ms on classic through
+// PulseAudio, but leaves gaps of milliseconds inside notes: through PulseAudio over SDL 2 on an
+// unloaded machine, through PipeWire on classic on a loaded one.
 struct OutputShape {
     int rate;
     int frames;
