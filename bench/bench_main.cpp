@@ -4,7 +4,8 @@
 // TARGETS is a comma-separated choice of classic, compat and wayland (all that are installed by
 // default, or when empty); DESKTOPS a comma-separated list of desktop sizes such as
 // 1920x1080,3840x2160 (by default 640 x 480 on X11 and 1024 x 768 on Wayland). Run from the build
-// folder (where quavermimic and data/ sit); bench/run does that.
+// folder (where quavermimic and data/ sit); bench/run does that. With QUAVER_BENCH_SERVERS_ONLY set
+// in the environment only the rows through the sound servers are measured.
 #include "figures.h"
 #include "measure.h"
 
@@ -101,7 +102,10 @@ std::string loadAverage()
 int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::atoi(argv[1]) : 5;
-    bench::Setting setting{2, argc > 2 ? std::atoi(argv[2]) : 20, 5000, 200000, 2};
+    bench::Setting setting{2, argc > 2 ? std::atoi(argv[2]) : 20, 5000, 200000, 2, 0};
+    setting.loadedPlaySeconds = 3 * setting.idleSeconds;
+    // Only the rows through the sound servers, for a quicker look at the sound.
+    const bool serversOnly = std::getenv("QUAVER_BENCH_SERVERS_ONLY") != nullptr;
     const auto kinds = targets(argc > 3 ? argv[3] : "");
     const auto sizes = desktopSizes(argc > 4 ? argv[4] : "");
     if (runs < 1 || setting.idleSeconds < 1 || argc > 5 || kinds.empty() || !sizes) {
@@ -121,8 +125,8 @@ int main(int argc, char** argv)
     const std::string loadBefore = loadAverage();
     std::vector<bench::Column> columns;
     for (const auto& target : chosen) {
-        bench::Column column{target, {}, {}, {}};
-        for (int run = 1; run <= runs; ++run) {
+        bench::Column column{target, {}, {}, {}, {}};
+        for (int run = 1; run <= runs && !serversOnly; ++run) {
             std::fprintf(stderr, "run %d of %d on %s...\n", run, runs, target.name.c_str());
             bench::Figures figures = bench::measureOnce(setting, target);
             if (!figures.trouble.empty()) {
@@ -132,7 +136,7 @@ int main(int argc, char** argv)
             }
             column.runs.push_back(std::move(figures));
         }
-        for (int run = 1; run <= runs; ++run) {
+        for (int run = 1; run <= runs && !serversOnly; ++run) {
             std::fprintf(stderr, "run %d of %d on %s, loaded...\n", run, runs, target.name.c_str());
             const bench::LoadedClick click = bench::measureLoadedClick(setting, target);
             if (!click.trouble.empty()) {
@@ -142,6 +146,18 @@ int main(int argc, char** argv)
             }
             column.loadedClickMs.push_back(click.ms);
         }
+        for (int kind = 0; kind < bench::serverKinds; ++kind)
+            for (int run = 1; run <= runs; ++run) {
+                const char* server = kind == bench::throughPulseAudio ? "PulseAudio" : "PipeWire";
+                std::fprintf(stderr, "run %d of %d on %s through %s...\n", run, runs, target.name.c_str(), server);
+                bench::ServerFigures figures = bench::measureThroughServer(setting, target, bench::ServerKind(kind));
+                if (!figures.trouble.empty()) {
+                    std::fprintf(stderr, "run %d failed: %s\n", run, figures.trouble.c_str());
+                    column.troubles.push_back(std::string(server) + ": " + figures.trouble);
+                    continue;
+                }
+                column.serverRuns[kind].push_back(std::move(figures));
+            }
         columns.push_back(std::move(column));
     }
     const std::string machine = "medians of " + std::to_string(runs) + " runs on " +

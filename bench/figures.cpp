@@ -39,9 +39,9 @@ std::vector<double> pooled(const std::vector<Figures>& runs, std::vector<double>
     return values;
 }
 
-// What click to sound is on average at best: the wait for the next mix, half a 1024-frame buffer at
-// 22050 Hz, as the click reaches the game at once.
-constexpr double soundFloorMs = 1024 * 1000.0 / 22050 / 2;
+// What click to sound is on average at best: the wait for the next mix, half a 512-frame buffer at
+// 22050 Hz (classic SDL 1.2's disk driver), as the click reaches the game at once.
+constexpr double soundFloorMs = 512 * 1000.0 / 22050 / 2;
 
 // A cell for a column that measured nothing.
 const std::string none = "-";
@@ -134,7 +134,7 @@ std::string table(const std::vector<Column>& columns, const Setting& setting, co
         "pipe as it comes (the driver's delay set for the game's SDL 1.2, so that it takes its buffers as fast as they "
         "play, as a sound card does; a card plays a buffer after those it holds), a click counted only when its "
         "note's samples came out as its file holds them before the next click; in brackets the difference from " +
-            format("%.0f ms", soundFloorMs) + ", the average wait for the mixer's next 1024-frame buffer");
+            format("%.0f ms", soundFloorMs) + ", the average wait for the mixer's next 512-frame buffer");
     add("Esc to exit", [](const Column& c) { return cell(c, "%.0f ms", [](auto& r) { return r.escapeToExitMs; }); },
         "XTest press and release of Esc (after XSync) in free play's idle turn to the exit of the game's process");
     add("turn 3 playback", timelineCell,
@@ -150,6 +150,48 @@ std::string table(const std::vector<Column>& columns, const Setting& setting, co
             std::to_string(setting.floodMoves) +
             " pointer movements queued during turn 1's playback, then the turn's first click: XTest press to the "
             "first screen read showing the key");
+    for (int kind = 0; kind < serverKinds; ++kind) {
+        const std::string server = kind == throughPulseAudio ? "PulseAudio 16" : "PipeWire 0.3 (its PulseAudio service on classic)";
+        add("click to first audible sample through " + server + ": median, 90th",
+            [kind](const Column& c) {
+                std::vector<double> all;
+                for (const auto& run : c.serverRuns[kind]) all.insert(all.end(), run.clickToAudibleMs.begin(), run.clickToAudibleMs.end());
+                if (all.empty()) return none;
+                std::sort(all.begin(), all.end());
+                return format("%.1f", median(all)) + format(", %.1f ms", all[std::min(all.size() - 1, all.size() * 9 / 10)]);
+            },
+            "XTest press (the pointer moved onto the key 50 ms before) to the moment the first sample above 64 of the "
+            "note reached a recording of the null sink's monitor (parec, 5 ms latency, its file read every 0.5 ms), "
+            "10 clicks a run in free play, each 1.5 s after the last note ended");
+        auto idleServerCell = [kind](bool withServer) {
+            return [kind, withServer](const Column& c) {
+                if (c.serverRuns[kind].empty()) return none;
+                std::string text;
+                for (int moment = 0; moment < idleMoments; ++moment) {
+                    std::vector<double> values;
+                    for (const auto& run : c.serverRuns[kind])
+                        values.push_back(run.gameIdleCpuPercent[moment] * withServer + run.serverIdleCpuPercent[moment]);
+                    text += (moment ? ", " : "") + format("%.2f", median(values));
+                }
+                return text + " %";
+            };
+        };
+        add("idle CPU of game + " + server + ": turn, paused, help, free play", idleServerCell(true),
+            "user + system time of the game and of every process of the sound server over " +
+                std::to_string(setting.idleSeconds) + " s with no input, nothing recording the monitor, in % of one core");
+        add("of which the sound server", idleServerCell(false), "the sound server's processes alone");
+        add("notes broken under load through " + server,
+            [kind](const Column& c) {
+                if (c.serverRuns[kind].empty()) return none;
+                int notes = 0, broken = 0;
+                for (const auto& run : c.serverRuns[kind]) notes += run.loadedNotes, broken += run.brokenNotes;
+                return std::to_string(broken) + " of " + std::to_string(notes);
+            },
+            "game, X server and sound server pinned to " + std::to_string(setting.busyLoops) +
+                " cores beside a busy loop each, " + std::to_string(setting.loadedPlaySeconds) +
+                " s of free play a run with a click every 0.45 to 0.55 s: notes whose recording at the monitor does not "
+                "match their file from start to the next note's start (a gap or a repeated buffer)");
+    }
 
     std::string out = machine + "\n\n| measure |";
     std::string rule = "|---|";

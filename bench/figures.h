@@ -37,12 +37,26 @@ struct Figures {
     std::string trouble;          // empty when the run went through
 };
 
+// What one run through a private sound server measured: the notes heard at its sink's monitor.
+struct ServerFigures {
+    std::vector<double> clickToAudibleMs;
+    double gameIdleCpuPercent[idleMoments] = {};
+    double serverIdleCpuPercent[idleMoments] = {}; // every process of the sound server
+    int loadedNotes = 0;  // notes clicked on the loaded cores
+    int brokenNotes = 0;  // of those, the ones with a gap or a repeat at the monitor
+    std::string trouble;
+};
+
+// The sound servers measured, in the order of their rows.
+enum ServerKind { throughPulseAudio, throughPipeWire, serverKinds };
+
 struct Setting {
     int pollMs;          // how often the screen was read
     int idleSeconds;     // how long the idle turn was measured
     int floodMoves;      // pointer movements queued before the loaded click
     int memoryFloodMoves; // pointer movements in free play, to see whether memory stays flat
     int busyLoops;       // busy loops beside the game for the loaded click, one a core
+    int loadedPlaySeconds; // how long notes are clicked on the loaded cores through a sound server
 };
 
 // What the runs on one target gave.
@@ -50,6 +64,7 @@ struct Column {
     Target target;
     std::vector<Figures> runs;     // the runs that went through
     std::vector<double> loadedClickMs; // first click of a turn after the flood, on the loaded cores
+    std::vector<ServerFigures> serverRuns[serverKinds]; // the runs through each sound server that went through
     std::vector<std::string> troubles; // why the other runs failed
 };
 

@@ -4,7 +4,9 @@
 #include "disk_audio.h"
 #include "flood.h"
 #include "game_session.h"
+#include "loaded_cores.h"
 #include "proc_stats.h"
+#include "sound_server.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -72,7 +74,7 @@ bool waitForMap(Display* display, Clock::duration timeout, Clock::time_point* wh
 }
 
 // What the game's disk audio driver hands on, read from a named pipe as it comes. The driver takes
-// a buffer of 1024 frames the moment the mixer has filled it and then waits as long as the buffer
+// a buffer of 512 frames the moment the mixer has filled it and then waits as long as the buffer
 // plays, as a sound card takes it (a card plays it after the buffers it holds already). Its writes
 // go through the C library's buffer, which holds every other one back until the next: of the
 // buffers that come together, each but the last was taken one wait earlier.
@@ -124,7 +126,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t bufferFrames = 1024;
+    static constexpr std::size_t bufferFrames = 512; // classic SDL 1.2's; sdl12-compat's SDL 2 device differs
 
     void run()
     {
@@ -164,6 +166,74 @@ std::size_t noteStart(const Sound& sound, std::size_t from, const Sound& note)
         if (framesMatchingNote(sound, frame, note) >= sure) return frame;
     return sound.frames();
 }
+
+// The recording of a sound server's monitor, with the moment each of its frames reached the file:
+// the file's size is looked at every half millisecond.
+class MonitorTap {
+public:
+    MonitorTap(support::SoundServer& server, const std::string& file) : recording_(server, file), rate_(server.rate())
+    {
+        if (recording_.started()) thread_ = std::thread([this] { run(); });
+    }
+    ~MonitorTap()
+    {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    MonitorTap(const MonitorTap&) = delete;
+    MonitorTap& operator=(const MonitorTap&) = delete;
+
+    bool ready() const { return recording_.started(); }
+
+    // Frames in the file at `when`.
+    std::size_t framesAt(Clock::time_point when) const
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        std::size_t frames = 0;
+        for (const auto& [count, time] : arrivals_)
+            if (time <= when) frames = count;
+        return frames;
+    }
+    // When `frame` reached the file; nothing if it has not.
+    std::optional<Clock::time_point> arrival(std::size_t frame) const
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        for (const auto& [count, time] : arrivals_)
+            if (count > frame) return time;
+        return std::nullopt;
+    }
+    Sound sound() const
+    {
+        Sound sound = readDiskAudio(recording_.file());
+        sound.rate = rate_;
+        return sound;
+    }
+
+private:
+    void run()
+    {
+        std::size_t last = 0;
+        while (!stop_) {
+            const std::size_t frames = framesWritten(recording_.file());
+            if (frames != last) {
+                std::lock_guard<std::mutex> guard(lock_);
+                arrivals_.emplace_back(frames, Clock::now());
+                last = frames;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    }
+
+    support::SoundServer::Recording recording_;
+    int rate_;
+    mutable std::mutex lock_;
+    std::vector<std::pair<std::size_t, Clock::time_point>> arrivals_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// Above this a monitor's sample is sound, not the null sink's silence.
+constexpr int audibleLevel = 64;
 
 // The processes this one started with one of these names (the X server, the compositor).
 std::vector<pid_t> childrenNamed(const std::vector<std::string>& names)
@@ -264,10 +334,10 @@ bool playNote(GameSession& session, const Target& target, const std::string& cod
 
 // The game's and the display server's processor time over the idle seconds, in % of one core. The
 // screen is not read meanwhile: the reads would cost the X server more than the game does.
-void measureIdle(GameSession& session, const Setting& setting, IdleMoment moment, Figures& figures)
+void measureIdle(GameSession& session, const Setting& setting, const std::vector<pid_t>& servers, double* gamePercent,
+    double* serverPercent)
 {
     session.stopWatching();
-    const std::vector<pid_t> servers = childrenNamed({"Xvfb", "weston"});
     const double serverBefore = cpuSecondsOf(servers);
     const double cpuBefore = cpuSeconds(session.game().pid());
     const auto idleStart = Clock::now();
@@ -276,8 +346,14 @@ void measureIdle(GameSession& session, const Setting& setting, IdleMoment moment
     const double serverAfter = cpuSecondsOf(servers);
     session.lookAt(session.place());
     const double idleSeconds = duration<double>(Clock::now() - idleStart).count();
-    figures.idleCpuPercent[moment] = (cpuAfter - cpuBefore) / idleSeconds * 100;
-    figures.serverIdleCpuPercent[moment] = (serverAfter - serverBefore) / idleSeconds * 100;
+    *gamePercent = (cpuAfter - cpuBefore) / idleSeconds * 100;
+    *serverPercent = (serverAfter - serverBefore) / idleSeconds * 100;
+}
+
+void measureIdle(GameSession& session, const Setting& setting, IdleMoment moment, Figures& figures)
+{
+    measureIdle(session, setting, childrenNamed({"Xvfb", "weston"}), &figures.idleCpuPercent[moment],
+        &figures.serverIdleCpuPercent[moment]);
 }
 
 // The display rectangle of the screen image, for a flood of movements over it.
@@ -507,88 +583,11 @@ Figures measureOnce(const Setting& setting, const Target& target)
 
 namespace {
 
-// A player's loaded machine: the first `count` cores this process may use, each with a busy loop.
-// While it stands, what the calling thread starts (the X server, the game) runs on those cores;
-// the benchmark's own threads can be moved off them with freeOurThreads.
-class LoadedCores {
-public:
-    explicit LoadedCores(int count)
-    {
-        CPU_ZERO(&original_);
-        CPU_ZERO(&loaded_);
-        CPU_ZERO(&others_);
-        if (sched_getaffinity(0, sizeof original_, &original_) != 0) return;
-        std::vector<int> loadedCores;
-        for (int core = 0; core < CPU_SETSIZE; ++core) {
-            if (!CPU_ISSET(core, &original_)) continue;
-            if (int(loadedCores.size()) < count) {
-                CPU_SET(core, &loaded_);
-                loadedCores.push_back(core);
-            } else {
-                CPU_SET(core, &others_);
-            }
-        }
-        if (int(loadedCores.size()) < count || sched_setaffinity(0, sizeof loaded_, &loaded_) != 0) return;
-        for (int core : loadedCores)
-            loops_.emplace_back([this, core] {
-                cpu_set_t one;
-                CPU_ZERO(&one);
-                CPU_SET(core, &one);
-                sched_setaffinity(0, sizeof one, &one);
-                {
-                    std::lock_guard<std::mutex> guard(lock_);
-                    loopThreads_.push_back(pid_t(syscall(SYS_gettid)));
-                }
-                while (!stop_.load(std::memory_order_relaxed)) {
-                }
-            });
-        ready_ = true;
-    }
-    ~LoadedCores()
-    {
-        stop_ = true;
-        for (auto& loop : loops_) loop.join();
-        sched_setaffinity(0, sizeof original_, &original_);
-    }
-    LoadedCores(const LoadedCores&) = delete;
-    LoadedCores& operator=(const LoadedCores&) = delete;
-
-    bool ready() const { return ready_; }
-
-    // Moves every thread of the benchmark but the busy loops to the cores left over, if there are
-    // any (a two-core machine has none: there the eyes share the load too).
-    void freeOurThreads()
-    {
-        if (CPU_COUNT(&others_) == 0) return;
-        std::vector<pid_t> loops;
-        {
-            std::lock_guard<std::mutex> guard(lock_);
-            loops = loopThreads_;
-        }
-        DIR* tasks = opendir("/proc/self/task");
-        if (!tasks) return;
-        while (const dirent* entry = readdir(tasks)) {
-            const pid_t thread = std::atoi(entry->d_name);
-            if (thread > 0 && std::find(loops.begin(), loops.end(), thread) == loops.end())
-                sched_setaffinity(thread, sizeof others_, &others_);
-        }
-        closedir(tasks);
-    }
-
-private:
-    cpu_set_t original_, loaded_, others_;
-    bool ready_ = false;
-    std::atomic<bool> stop_{false};
-    std::mutex lock_;
-    std::vector<pid_t> loopThreads_;
-    std::vector<std::thread> loops_;
-};
-
 } // namespace
 
 LoadedClick measureLoadedClick(const Setting& setting, const Target& target)
 {
-    LoadedCores cores(setting.busyLoops);
+    support::LoadedCores cores(setting.busyLoops);
     if (!cores.ready()) return {0, "cannot pin to " + std::to_string(setting.busyLoops) + " cores"};
     const auto game = startGame(optionsFor(setting, target), target);
     GameSession& session = *game;
@@ -622,6 +621,135 @@ LoadedClick measureLoadedClick(const Setting& setting, const Target& target)
     closeDisplay(hand);
     if (!lit) return {0, "the click did not light its key within a minute"};
     return {msBetween(pressed, lit->when), ""};
+}
+
+namespace {
+
+SessionOptions serverOptions(const Setting& setting, const Target& target, ServerKind kind)
+{
+    SessionOptions options = optionsFor(setting, target);
+    options.soundServer = kind == throughPulseAudio ? support::SoundServerKind::pulseaudio : support::SoundServerKind::pipewire;
+    options.recordSound = false;
+    return options;
+}
+
+std::optional<Sound> noteFileOf(const std::string& code)
+{
+    std::string file = code;
+    for (auto& c : file) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return readNoteFile(buildFolder() + "/data/" + file + ".wav");
+}
+
+// Clicks a key as a player does: the pointer moves onto it, a moment later the button goes down.
+Clock::time_point pressKey(Display* hand, const GameSession& session, const KeyZone& zone)
+{
+    const Point centre = session.place().onDisplay(zoneCentre(zone));
+    XTestFakeMotionEvent(hand, -1, centre.x, centre.y, CurrentTime);
+    XSync(hand, False);
+    std::this_thread::sleep_for(50ms);
+    XTestFakeButtonEvent(hand, 1, True, CurrentTime);
+    XSync(hand, False);
+    return Clock::now();
+}
+
+void releaseButton(Display* hand)
+{
+    XTestFakeButtonEvent(hand, 1, False, CurrentTime);
+    XSync(hand, False);
+}
+
+} // namespace
+
+ServerFigures measureThroughServer(const Setting& setting, const Target& target, ServerKind kind)
+{
+    ServerFigures figures;
+    {
+        const auto game = startGame(serverOptions(setting, target, kind), target);
+        GameSession& session = *game;
+        if (!session.trouble().empty()) return figures.trouble = session.trouble(), figures;
+        const std::vector<pid_t> server = session.soundServer()->pids();
+        const auto idle = [&](IdleMoment moment) {
+            measureIdle(session, setting, server, &figures.gameIdleCpuPercent[moment], &figures.serverIdleCpuPercent[moment]);
+        };
+        const auto turnOne = session.watchNotes(1, 40s);
+        if (turnOne.size() != 1 || !session.watch().waitFor("00", 10s)) return figures.trouble = "turn 1 did not play", figures;
+        // The player's turn has begun 0.5 s after the keyboard; nothing is touched from here.
+        std::this_thread::sleep_for(1s);
+        idle(idleTurn);
+        if (!session.pressKey("Pause")) return figures.trouble = "cannot press Pause", figures;
+        idle(idlePaused);
+        if (!session.pressKey("space") || !session.pressKey("h") ||
+            !session.waitForText(28, 26, "PRESS ANY KEY TO CONTINUE", 10s).empty())
+            return figures.trouble = "the help page did not show after the pause", figures;
+        idle(idleHelp);
+        if (!session.pressKey("space") || !session.watch().waitFor("00", 10s) || !session.pressKey("f") ||
+            !session.waitForClearedScreen({{12, 30, "Free Play mode..."}}, 10s).empty() || !session.watch().waitFor("00", 10s))
+            return figures.trouble = "free play did not begin", figures;
+        idle(idleFreePlay);
+
+        // Ten clicks after silence, each note heard out before the next.
+        MonitorTap tap(*session.soundServer(), session.folder().file("monitor.raw"));
+        Display* hand = openDisplay(session.display());
+        if (!tap.ready() || !hand) return figures.trouble = "cannot record or click", figures;
+        std::vector<Clock::time_point> presses;
+        for (int i = 0; i < 10; ++i) {
+            const KeyZone& zone = keyZones[std::size_t(i * 3) % keyZones.size()];
+            session.watch().skipToNow();
+            presses.push_back(pressKey(hand, session, zone));
+            std::this_thread::sleep_for(30ms);
+            releaseButton(hand);
+            if (!session.watch().waitFor(zone.code, 5s) || !session.watch().waitFor("00", 5s)) break;
+            std::this_thread::sleep_for(1500ms);
+        }
+        XCloseDisplay(hand);
+        const Sound sound = tap.sound();
+        for (std::size_t i = 0; i < presses.size(); ++i) {
+            const std::size_t from = tap.framesAt(presses[i]);
+            const std::size_t onset = firstLoudFrame(sound, from, audibleLevel);
+            const auto heard = tap.arrival(onset);
+            if (onset < sound.frames() && heard && (i + 1 == presses.size() || *heard < presses[i + 1]))
+                figures.clickToAudibleMs.push_back(msBetween(presses[i], *heard));
+        }
+    }
+
+    // Notes 0.45 to 0.55 s apart with the game, its X server and the sound server on cores kept busy.
+    support::LoadedCores cores(setting.busyLoops);
+    if (!cores.ready()) return figures.trouble = "cannot pin to the loaded cores", figures;
+    SessionOptions options = serverOptions(setting, target, kind);
+    const auto game = startGame(options, target);
+    GameSession& session = *game;
+    cores.freeOurThreads();
+    if (!session.trouble().empty()) return figures.trouble = session.trouble(), figures;
+    if (!session.watch().waitForKey(90s) || !session.watch().waitFor("00", 30s) || !session.pressKey("f") ||
+        !session.waitForClearedScreen({{12, 30, "Free Play mode..."}}, 30s).empty())
+        return figures.trouble = "free play did not begin on the loaded cores", figures;
+    MonitorTap tap(*session.soundServer(), session.folder().file("monitor.raw"));
+    Display* hand = openDisplay(session.display());
+    if (!tap.ready() || !hand) return figures.trouble = "cannot record or click on the loaded cores", figures;
+    std::vector<std::pair<const KeyZone*, std::size_t>> played; // each click's key and the frames before it
+    const auto end = Clock::now() + std::chrono::seconds(setting.loadedPlaySeconds);
+    for (unsigned step = 0; Clock::now() < end; ++step) {
+        const KeyZone& zone = keyZones[(step * 5 + step / 8) % keyZones.size()];
+        const auto pressed = pressKey(hand, session, zone);
+        played.emplace_back(&zone, tap.framesAt(pressed));
+        // A click holds its key 0.4 s in free play: clicks no faster than that are each taken at once.
+        std::this_thread::sleep_for(milliseconds(400 + 25 * (step % 5)));
+        releaseButton(hand);
+    }
+    std::this_thread::sleep_for(1500ms);
+    XCloseDisplay(hand);
+    const Sound sound = tap.sound();
+    std::vector<Sound> files;
+    for (const auto& [zone, frames] : played) {
+        auto note = noteFileOf(zone->code);
+        if (!note) return figures.trouble = std::string("the note file of ") + zone->code + " is not the game's own", figures;
+        files.push_back(std::move(*note));
+    }
+    std::vector<PlayedNote> run;
+    for (std::size_t i = 0; i < played.size(); ++i) run.push_back({&files[i], played[i].second});
+    figures.loadedNotes = int(run.size());
+    figures.brokenNotes = int(brokenNotes(sound, run).size());
+    return figures;
 }
 
 } // namespace bench

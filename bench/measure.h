@@ -19,4 +19,9 @@ struct LoadedClick {
 };
 LoadedClick measureLoadedClick(const Setting& setting, const Target& target);
 
+// The game played through a private sound server: the idle cost of game and server in the four
+// idle moments, click to the first audible sample at the sink's monitor, then notes clicked every
+// 0.45 to 0.55 s in free play on loaded cores, each compared with its file.
+ServerFigures measureThroughServer(const Setting& setting, const Target& target, ServerKind kind);
+
 } // namespace bench

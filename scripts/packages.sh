@@ -9,11 +9,14 @@ QUAVER_BUILD_PACKAGES="build-essential cmake pkg-config libsdl1.2-dev libsdl-ima
 # the desktops the window tests run under (openbox, weston) with the plugin that draws a window's
 # frame on Wayland, as a player's desktop has one, and a second SDL 1.2 where the release has one
 # beside classic SDL 1.2 (Debian 12's sdl12-compat; Debian 13 and later have only sdl12-compat,
-# as libsdl1.2debian). A name ending in "?" is installed only where the release has it as a
-# package of its own, not merely a transitional one.
+# as libsdl1.2debian), and the sound servers the listening tests play through (PipeWire with its
+# PulseAudio service and session manager on a D-Bus of its own, and PulseAudio), with the PulseAudio
+# tools that load a sink and record it. A name ending in "?" is installed only where the release has
+# it as a package of its own, not merely a transitional one.
 QUAVER_TEST_PACKAGES="$QUAVER_BUILD_PACKAGES libgtest-dev xvfb xauth xdotool x11-utils libx11-dev libxtst-dev libxfixes-dev imagemagick man-db
   strace desktop-file-utils appstream lintian dpkg-dev file python3-debian openbox weston
-  libdecor-0-plugin-1-cairo libsdl1.2-compat?"
+  libdecor-0-plugin-1-cairo libsdl1.2-compat? pipewire pipewire-bin pipewire-pulse wireplumber dbus-daemon
+  pulseaudio pulseaudio-utils"
 
 # package_installed PKG: whether PKG is installed.
 package_installed() {

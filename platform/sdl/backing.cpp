@@ -126,16 +126,21 @@ std::optional<std::string> startVideo()
     return std::nullopt;
 }
 
-Backing Backing::find()
+Backing::Library runningLibrary()
 {
-    Backing backing;
     // SDL 2 may be loaded beneath the classic library too, by a sound library's own needs; an
     // SDL 1.2 over SDL 2 tells itself by its version.
     const SDL_version* version = SDL_Linked_Version();
-    if (version != nullptr && version->patch >= sdl12OverSdl2Patch) {
-        backing.library = Library::overSdl2;
+    return version != nullptr && version->patch >= sdl12OverSdl2Patch ? Backing::Library::overSdl2
+                                                                       : Backing::Library::classic;
+}
+
+Backing Backing::find()
+{
+    Backing backing;
+    backing.library = runningLibrary();
+    if (backing.library == Library::overSdl2)
         backing.sdl2 = Sdl2Calls::find();
-    }
     // The classic library draws through a second connection of its own; input comes on this one.
     if (withX11Windows([&](const X11Windows& x11) { backing.connection = x11.display; })) {
         backing.windowSystem = WindowSystem::x11;

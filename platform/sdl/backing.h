@@ -44,6 +44,9 @@ struct Backing {
     void* connection = nullptr;
 };
 
+// Which SDL 1.2 the process runs on, told by its version; any time, before SDL starts too.
+Backing::Library runningLibrary();
+
 // Called by runSdlProgram before SDL starts: no graphics driver may keep a cache on disk, as the
 // game writes nothing; an SDL 1.2 over SDL 2 shows full screen as the classic library does; and
 // windows ask for the desktop's corner. A setting the user made in the environment wins.

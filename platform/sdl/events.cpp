@@ -88,10 +88,12 @@ DisplayRequests SdlEvents::drain(DisplaySize surface)
         case SDL_MOUSEMOTION:
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            if (bridge_.dialog())
+            if (bridge_.dialog()) {
                 onDialogMouse(event, surface);
-            else
+            } else {
                 onMouse(event);
+                requests.pointerMoved = true;
+            }
             break;
         default:
             break;

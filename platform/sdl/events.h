@@ -20,6 +20,7 @@ MouseRecord pointerNow();
 struct DisplayRequests {
     int displaySwitches = 0; // Alt+Enter presses: each one switches between the window and full screen
     bool exposed = false;    // the window system lost the display's picture and wants it again
+    bool pointerMoved = false; // the mouse moved or a button changed over the game: a note may come
 };
 
 class SdlEvents {

@@ -1,7 +1,7 @@
 // game_platform.h -- the platform as the game thread sees it on SDL: the game's side of every service.
 //
 // It makes no SDL video call: whatever needs the display is handed to the main thread through the
-// bridge. Every member runs on the game thread except closeSound.
+// bridge. Every member runs on the game thread except prepareSound and closeSound.
 #pragma once
 
 #include "services/error_slot.h"
@@ -50,6 +50,8 @@ public:
 
     // Game thread, after the game's routine returned on its own: the program ends with status 0.
     void routineReturned();
+    // Main thread, never blocks: a note may come soon; a resting audio output opens meanwhile.
+    void prepareSound() { sound_.prepare(); }
     // Main thread, at the end, once the game thread has stopped: closes the audio output.
     void closeSound();
 

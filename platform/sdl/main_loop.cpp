@@ -46,8 +46,8 @@ bool anyKeyHeld()
 
 } // namespace
 
-MainLoop::MainLoop(ThreadBridge& bridge, SdlDisplay& display, const Backing& backing)
-    : bridge_(bridge), display_(display), backing_(backing), events_(bridge), connection_(backing)
+MainLoop::MainLoop(ThreadBridge& bridge, SdlDisplay& display, GamePlatform& machine, const Backing& backing)
+    : bridge_(bridge), display_(display), machine_(machine), backing_(backing), events_(bridge), connection_(backing)
 {
 }
 
@@ -60,6 +60,9 @@ Closing MainLoop::run()
         bridge_.waitForRefreshWork(nextPass(), connection_.descriptor());
         connection_.sleepEnded();
         const DisplayRequests requests = events_.drain(display_.surfaceSize());
+        // A player moves the pointer before a click: a resting sound output opens meanwhile.
+        if (requests.pointerMoved)
+            machine_.prepareSound();
         takeDisplaySwitches(requests);
         if (bridge_.fullScreenRequested()) {
             if (!display_.fullScreen())

@@ -6,6 +6,7 @@
 #include "sdl/backing.h"
 #include "sdl/display.h"
 #include "sdl/events.h"
+#include "sdl/game_platform.h"
 #include "sdl/input_connection.h"
 #include "services/thread_bridge.h"
 
@@ -18,7 +19,7 @@ namespace platform {
 class MainLoop {
 public:
     // Called by runSdlProgram once the window is open and the game thread runs.
-    MainLoop(ThreadBridge& bridge, SdlDisplay& display, const Backing& backing);
+    MainLoop(ThreadBridge& bridge, SdlDisplay& display, GamePlatform& machine, const Backing& backing);
 
     // Runs passes until the game thread marks the program as closing. A pass drains the input
     // every time; it presents only when what the display shows has changed since the last present.
@@ -43,6 +44,7 @@ private:
 
     ThreadBridge& bridge_;
     SdlDisplay& display_;
+    GamePlatform& machine_;
     const Backing backing_;
     SdlEvents events_;
     InputConnection connection_;

@@ -77,7 +77,7 @@ int runSdlProgram(const char* argv0, const std::function<void(Platform&)>& gameR
         return noDisplay(argv0, "no display: no thread to run the game on: " + error.code().message());
     }
 
-    const Closing closing = MainLoop(bridge, display, *backing).run();
+    const Closing closing = MainLoop(bridge, display, machine, *backing).run();
     // A game thread stopped inside the platform can never be joined; it holds nothing and
     // touches nothing from here on, and goes with the process.
     if (closing.routineFinished)

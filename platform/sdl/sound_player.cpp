@@ -3,6 +3,8 @@
 // of the music.
 #include "sdl/sound_player.h"
 
+#include "sdl/backing.h"
+
 #include "services/file_bytes.h"
 #include "sound/note_mixer.h"
 #include "sound/resample.h"
@@ -11,10 +13,14 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <optional>
+#include <thread>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -22,22 +28,71 @@
 namespace platform {
 namespace {
 
-constexpr int outputRate = 22050;
 constexpr Uint16 outputFormat = AUDIO_S16LSB;
 constexpr int outputChannels = 2;
-constexpr int outputFrames = 1024;
 
-// Quiet mixes before the output rests. The last note's samples may still wait in the library's
-// conversion to its device (sdl12-compat), at most a mix's worth: two quiet mixes push them all out,
-// so a rest never holds back the end of a note to sound before the next one.
-constexpr std::size_t quietMixesBeforeRest = 2;
+// The output asked of the library: 11.6 ms a buffer either way, so a click's note waits for the
+// next one, on average half of it. Half of that (256 frames over SDL 2, 256 asked of classic SDL 1.2)
+// takes the click to the sound from about 23 to 11 ms over SDL 2 and 35 to 20 ms on classic through
+// PulseAudio, but leaves gaps of milliseconds inside notes: through PulseAudio over SDL 2 on an
+// unloaded machine, through PipeWire on classic on a loaded one.
+struct OutputShape {
+    int rate;
+    int frames;
+};
+OutputShape outputShape()
+{
+    // An SDL 1.2 over SDL 2 runs the device at the sound server's rate; asked for 22050 Hz, SDL 2
+    // resamples as it plays, through a stream that holds back some 35 ms. At 44100 Hz the notes
+    // are converted once, as they load, and reach the server as they are mixed.
+    if (runningLibrary() == Backing::Library::overSdl2)
+        return {44100, 512};
+    // Classic SDL 1.2's sound server driver hands the server buffers of half the frames asked.
+    return {22050, 512};
+}
 
-// How far into the time between two mixes the output is paused, in mixes. sdl12-compat's device
+// How long the output stays quiet before it rests. The game's playbacks and a player's clicks
+// follow each other closer than this, so within them the output never has to open again. At least
+// two quiet mixes: the last note's samples may still wait in the library's conversion to its
+// device (sdl12-compat), at most a mix's worth, and two push them all out.
+constexpr double quietSecondsBeforeRest = 0.5;
+constexpr std::size_t leastQuietMixes = 2;
+
+// A stream just opened may lose its first buffers while the sound server starts it: a note waits
+// for these many mixes of silence first (at most the time after them).
+constexpr std::uint64_t firstMixes = 2;
+constexpr std::chrono::milliseconds firstMixesWait{100};
+
+// How long the program's end waits for the sounding note's fade to reach the output, at most.
+constexpr std::chrono::milliseconds closingFadeWait{200};
+
+// An open output that has asked for no buffer for this long has stopped: a loaded machine delays a
+// mix by milliseconds, not by a second.
+constexpr std::chrono::seconds stallTime{1};
+
+// How far into the time between two mixes a paused rest begins, in mixes. sdl12-compat's device
 // takes half a mix a buffer, keeping a buffer in hand: paused right after a mix it still holds two
 // buffers of silence, which the next note must wait behind; once the device has taken the buffer
 // between two mixes it holds one, and the note comes as soon as it would without the rest. For
 // classic SDL 1.2, whose device takes a whole mix a buffer, any time is as good.
 constexpr double restPhase = 0.75;
+
+// The mixing thread's real-time priority, below a sound server's own (PulseAudio's 5, PipeWire's 88):
+// the server's thread that takes a buffer comes first, then the one that mixes the next.
+constexpr int mixingPriority = 4;
+
+// Puts the calling thread (the library's audio thread, at its first mix) at real-time priority where
+// the system grants it, as a desktop grants it its sound server, so that busy programs beside the
+// game never hold a mix up past the buffer the server plays meanwhile. A thread that is real-time
+// already (a sound server's client thread) keeps its own; one not granted it mixes as before.
+void raiseMixingThread()
+{
+    if (sched_getscheduler(0) != SCHED_OTHER)
+        return;
+    sched_param param{};
+    param.sched_priority = mixingPriority;
+    sched_setscheduler(0, SCHED_RR | SCHED_RESET_ON_FORK, &param);
+}
 
 // The file's sound converted to the output's format; nothing for a file that is missing, not a
 // regular file, too large, not a sound WAV file, or more than the memory left can hold.
@@ -71,6 +126,13 @@ void sayNoSound()
                  chosen.c_str(), SDL_GetError());
 }
 
+// The line for an output that went away while the game played on.
+void sayOutputLost()
+{
+    std::fprintf(stderr, "quavermimic: the sound output was lost (%s); the game goes on without sound\n",
+                 SDL_GetError());
+}
+
 } // namespace
 
 SoundPlayer::SoundPlayer(std::function<void()> openFailed) : openFailed_(std::move(openFailed)) {}
@@ -84,11 +146,36 @@ bool SoundPlayer::openOutput()
             return false;
         startedAudio_ = true;
     }
-    if (Mix_OpenAudio(outputRate, outputFormat, outputChannels, outputFrames) != 0) {
+    if (!openDevice()) {
         releaseAudioSubsystem();
         return false;
     }
     open_ = true;
+    // The disk driver writes its file anew at each opening: it rests paused, where it costs no server.
+    char driver[32] = "";
+    closesToRest_ = SDL_AudioDriverName(driver, sizeof driver) && std::string(driver) != "disk";
+    if (mixer_) {
+        try {
+            outputKeeper_ = std::thread([this] { keepOutput(); });
+        } catch (const std::system_error& error) {
+            // Without a thread to keep it, the output is no output: the same end as one that cannot open.
+            closeDevice();
+            mixer_.reset();
+            open_ = false;
+            releaseAudioSubsystem();
+            SDL_SetError("no thread to keep the output with: %s", error.code().message().c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SoundPlayer::openDevice()
+{
+    const OutputShape shape = outputShape();
+    if (Mix_OpenAudio(shape.rate, outputFormat, outputChannels, shape.frames) != 0)
+        return false;
+    deviceOpen_ = true;
     int rate = 0;
     Uint16 format = 0;
     int channels = 0;
@@ -97,25 +184,93 @@ bool SoundPlayer::openOutput()
         channels >= 1 && channels <= NoteMixer::maxChannels) {
         mixer_ = std::make_unique<NoteMixer>(channels, rate);
         rate_ = rate;
-        // Without a thread to rest it, the output is no output: the same end as one that cannot open.
-        try {
-            rester_ = std::thread([this] { restWhenQuiet(); });
-        } catch (const std::system_error& error) {
-            mixer_.reset();
-            Mix_CloseAudio();
-            open_ = false;
-            releaseAudioSubsystem();
-            SDL_SetError("no thread to keep the output with: %s", error.code().message().c_str());
-            return false;
-        }
+        const double mixSeconds = double(shape.frames) / shape.rate;
+        quietMixesBeforeRest_ = std::max(leastQuietMixes, std::size_t(quietSecondsBeforeRest / mixSeconds));
+        SDL_LockAudio();
+        mixesAtOpen_ = mixes_;
+        SDL_UnlockAudio();
         Mix_HookMusic(mixNotes, this);
+    } else {
+        mixer_.reset();
     }
     return true;
+}
+
+void SoundPlayer::closeDevice()
+{
+    if (!deviceOpen_)
+        return;
+    Mix_HookMusic(nullptr, nullptr);
+    Mix_CloseAudio();
+    deviceOpen_ = false;
+    for (Mix_Chunk* chunk : chunks_)
+        Mix_FreeChunk(chunk);
+    chunks_.clear();
+    if (mixer_)
+        mixer_->clear();
+}
+
+bool SoundPlayer::wakeDevice()
+{
+    if (!resting_ || closed_ || lost_)
+        return !lost_;
+    if (!deviceOpen_ && (!openDevice() || !mixer_)) {
+        loseOutput();
+        return false;
+    }
+    resting_ = false;
+    SDL_PauseAudio(0);
+    return true;
+}
+
+void SoundPlayer::loseOutput()
+{
+    if (lost_)
+        return;
+    sayOutputLost();
+    lost_ = true;
+    resting_ = false;
+    closeDevice();
+}
+
+void SoundPlayer::awaitFirstMixes()
+{
+    const auto giveUp = MixClock::now() + firstMixesWait;
+    for (;;) {
+        SDL_LockAudio();
+        const bool started = mixes_ >= mixesAtOpen_ + firstMixes;
+        SDL_UnlockAudio();
+        if (started || MixClock::now() > giveUp)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+bool SoundPlayer::stalled()
+{
+    if (resting_)
+        return false;
+    SDL_LockAudio();
+    const bool mixed = mixes_ > mixesAtOpen_;
+    const MixClock::time_point last = lastMix_;
+    SDL_UnlockAudio();
+    return mixed && MixClock::now() - last > stallTime;
+}
+
+void SoundPlayer::prepare()
+{
+    {
+        std::lock_guard<std::mutex> hold(restLock_);
+        wakeWanted_ = true;
+    }
+    restCalled_.notify_one();
 }
 
 void SoundPlayer::mixNotes(void* player, std::uint8_t* stream, int length)
 {
     SoundPlayer& self = *static_cast<SoundPlayer*>(player);
+    if (self.mixes_ == self.mixesAtOpen_)
+        raiseMixingThread();
     NoteMixer& notes = *self.mixer_;
     const auto frameBytes = int(sizeof(std::int16_t)) * notes.channels();
     const auto frames = std::size_t(length / frameBytes);
@@ -123,7 +278,7 @@ void SoundPlayer::mixNotes(void* player, std::uint8_t* stream, int length)
     self.lastMix_ = MixClock::now();
     self.mixTime_ = std::chrono::duration_cast<MixClock::duration>(std::chrono::duration<double>(double(frames) / self.rate_));
     ++self.mixes_;
-    if (notes.quietMixes() != quietMixesBeforeRest)
+    if (notes.quietMixes() != self.quietMixesBeforeRest_)
         return;
     {
         std::lock_guard<std::mutex> hold(self.restLock_);
@@ -132,13 +287,24 @@ void SoundPlayer::mixNotes(void* player, std::uint8_t* stream, int length)
     self.restCalled_.notify_one();
 }
 
-void SoundPlayer::restWhenQuiet()
+void SoundPlayer::keepOutput()
 {
     std::unique_lock<std::mutex> wait(restLock_);
     for (;;) {
-        restCalled_.wait(wait, [this] { return restWanted_ || restEnds_; });
+        restCalled_.wait(wait, [this] { return restWanted_ || wakeWanted_ || restEnds_; });
         if (restEnds_)
             return;
+        if (wakeWanted_) {
+            wakeWanted_ = false;
+            wait.unlock();
+            {
+                std::lock_guard<std::mutex> hold(lock_);
+                if (resting_ && !deviceOpen_)
+                    wakeDevice();
+            }
+            wait.lock();
+            continue;
+        }
         restWanted_ = false;
         for (bool tryAgain = true; tryAgain;) {
             wait.unlock();
@@ -154,13 +320,20 @@ void SoundPlayer::restWhenQuiet()
             {
                 // No note starts meanwhile; one that started since the call has ended the quiet.
                 std::lock_guard<std::mutex> hold(lock_);
-                SDL_LockAudio();
-                const bool quiet = mixer_->quietMixes() >= quietMixesBeforeRest;
-                const bool betweenMixes = mixes_ == mixes;
-                SDL_UnlockAudio();
-                tryAgain = quiet && !betweenMixes && !resting_ && !closed_; // woken after the next mix
-                if (quiet && betweenMixes && !resting_ && !closed_) {
-                    SDL_PauseAudio(1);
+                bool quiet = false, betweenMixes = false;
+                if (deviceOpen_) {
+                    SDL_LockAudio();
+                    quiet = mixer_->quietMixes() >= quietMixesBeforeRest_;
+                    betweenMixes = mixes_ == mixes;
+                    SDL_UnlockAudio();
+                }
+                const bool rest = quiet && !resting_ && !closed_ && !lost_;
+                tryAgain = rest && !betweenMixes; // woken after the next mix
+                if (rest && betweenMixes) {
+                    if (closesToRest_)
+                        closeDevice();
+                    else
+                        SDL_PauseAudio(1);
                     resting_ = true;
                 }
             }
@@ -172,7 +345,7 @@ void SoundPlayer::restWhenQuiet()
 void SoundPlayer::play(const std::string& path)
 {
     std::unique_lock<std::mutex> hold(lock_);
-    if (closed_)
+    if (closed_ || lost_)
         return;
     if (!open_ && !openOutput()) {
         sayNoSound();
@@ -180,11 +353,20 @@ void SoundPlayer::play(const std::string& path)
         openFailed_();
         return;
     }
+    // The library stops its output for good when the device or the server behind it goes away;
+    // one library's driver stops asking for buffers instead.
+    if (deviceOpen_ && (SDL_GetAudioStatus() == SDL_AUDIO_STOPPED || stalled())) {
+        loseOutput();
+        return;
+    }
     if (!mixer_)
         return;
-    // Read and decoded before the note before it is touched, so that the new one starts right
-    // where the old one begins to fade.
+    // Read and decoded (at the output's format, so with the output open) before the note before it
+    // is touched, so that the new one starts right where the old one begins to fade.
+    if (resting_ && !deviceOpen_ && !wakeDevice())
+        return;
     Mix_Chunk* chunk = loadNote(path, rate_);
+    awaitFirstMixes();
     const std::size_t frameBytes = sizeof(std::int16_t) * std::size_t(mixer_->channels());
     SDL_LockAudio();
     if (chunk)
@@ -193,39 +375,61 @@ void SoundPlayer::play(const std::string& path)
         mixer_->start(nullptr, 0); // a missing or unreadable note is silent, and says nothing
     SDL_UnlockAudio();
     // Woken once the note is in the mixer, so that the first buffer the library asks for holds it.
-    if (resting_) {
-        SDL_PauseAudio(0);
-        resting_ = false;
-    }
+    wakeDevice();
     if (chunk)
         chunks_.push_back(chunk);
     releaseFinished();
 }
 
+void SoundPlayer::fadeOutSounding()
+{
+    if (!deviceOpen_ || !mixer_ || resting_ || lost_ || SDL_GetAudioStatus() != SDL_AUDIO_PLAYING)
+        return;
+    SDL_LockAudio();
+    const bool sounding = mixer_->sounding();
+    if (sounding)
+        mixer_->start(nullptr, 0);
+    SDL_UnlockAudio();
+    if (!sounding)
+        return;
+    // The fade ends within a mix or two; the output has taken that mix once it asks for the next.
+    const auto giveUp = MixClock::now() + closingFadeWait;
+    std::optional<std::uint64_t> quietAt;
+    for (;;) {
+        SDL_LockAudio();
+        if (!quietAt && !mixer_->sounding())
+            quietAt = mixes_;
+        const bool taken = quietAt && mixes_ > *quietAt;
+        SDL_UnlockAudio();
+        if (taken || MixClock::now() > giveUp || SDL_GetAudioStatus() != SDL_AUDIO_PLAYING)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 void SoundPlayer::close()
 {
-    std::thread rester;
+    std::thread keeper;
     {
         std::lock_guard<std::mutex> hold(lock_);
+        // The note sounding at the end (Esc, the close button, Alt+F4) fades out as a cut note does.
+        if (!closed_)
+            fadeOutSounding();
         closed_ = true;
-        rester = std::move(rester_);
+        keeper = std::move(outputKeeper_);
     }
-    if (rester.joinable()) {
+    if (keeper.joinable()) {
         {
             std::lock_guard<std::mutex> hold(restLock_);
             restEnds_ = true;
         }
         restCalled_.notify_one();
-        rester.join();
+        keeper.join();
     }
     std::lock_guard<std::mutex> hold(lock_);
     if (!open_)
         return;
-    Mix_HookMusic(nullptr, nullptr);
-    Mix_CloseAudio();
-    for (Mix_Chunk* chunk : chunks_)
-        Mix_FreeChunk(chunk);
-    chunks_.clear();
+    closeDevice();
     mixer_.reset();
     open_ = false;
     resting_ = false;

@@ -30,18 +30,39 @@ public:
     SoundPlayer(const SoundPlayer&) = delete;
     SoundPlayer& operator=(const SoundPlayer&) = delete;
 
-    // Game thread, never blocks: opens the output on first use (22050 Hz, signed 16-bit, stereo,
-    // 1024 frames), reads the file whole, then starts it once at full volume with the next buffer
-    // while the sound held fades out over a few milliseconds. A file that does not read as a sound
-    // leaves nothing playing, silently. Once nothing has sounded for a few buffers the output rests
-    // (the library plays silence without calling the mixer); a note wakes it before its first buffer.
+    // Game thread, never blocks but for opening the output: opens it on first use (signed 16-bit
+    // stereo, 11.6 ms a buffer: 22050 Hz on classic SDL 1.2, 44100 Hz over SDL 2), reads the file whole, then starts it once at full volume with the
+    // next buffer while the sound held fades out over a few milliseconds. A file that does not read
+    // as a sound leaves nothing playing, silently. Once nothing has sounded for half a second the
+    // output rests: closed, so that a sound server streams nothing (SDL's disk driver, which would
+    // write its file anew, is paused instead); a note opens it again before its first buffer. An
+    // output lost on the way (the sound server gone) is said in one line, and the game goes on silent.
     void play(const std::string& path);
-    // End of the program (any thread): releases the sound and closes the output; later plays do nothing.
+    // Any thread, never blocks: a note may come soon (the pointer moves); a resting output opens
+    // again meanwhile, so that the note need not wait for it.
+    void prepare();
+    // End of the program (any thread): the note sounding fades out over a few milliseconds as a cut
+    // note does (waiting for the output to take the fade, a tenth of a second or two at most), then
+    // the sound is released and the output closed; later plays do nothing.
     void close();
 
 private:
     // Opens SDL's audio and the mixer's output; false if either cannot be opened.
     bool openOutput();
+    // Opens the mixer's output on SDL's audio and hooks the notes' mix into it; false if it cannot.
+    bool openDevice();
+    // Unhooks the mix and closes the mixer's output, freeing the sounds (none sounds).
+    void closeDevice();
+    // With lock_ held: opens a closed resting output again; false (and the output lost) when it cannot.
+    bool wakeDevice();
+    // With lock_ held: waits until the output opened last has mixed its first few buffers.
+    void awaitFirstMixes();
+    // With lock_ held: whether the open output has stopped asking for buffers.
+    bool stalled();
+    // With lock_ held: fades out the note sounding and waits until the output has taken the fade.
+    void fadeOutSounding();
+    // With lock_ held: the output is gone; says so once, and every later play is silent.
+    void loseOutput();
     // Frees the sounds the mixer has done with.
     void releaseFinished();
     // Gives back SDL's audio subsystem if this player started it.
@@ -49,8 +70,9 @@ private:
     // The mixer's music hook, on the audio thread, which holds SDL's audio lock meanwhile: mixes the
     // notes into the library's buffer, and calls for a rest once they have been quiet long enough.
     static void mixNotes(void* player, std::uint8_t* stream, int length);
-    // Its own thread, from the output's opening to close(): rests the output when mixNotes() calls for it.
-    void restWhenQuiet();
+    // Its own thread, from the output's opening to close(): rests the output when mixNotes() calls
+    // for it, and opens a closed one again when prepare() says a note may come.
+    void keepOutput();
 
     std::function<void()> openFailed_;
     std::mutex lock_; // the program's end may close the output while the game thread is starting a note
@@ -59,21 +81,27 @@ private:
     bool open_ = false;
     bool closed_ = false;
     bool startedAudio_ = false;
-    bool resting_ = false; // the output is paused until the next note
+    bool resting_ = false; // the output is paused, or closed, until the next note
+    bool closesToRest_ = false; // the output rests closed (every driver but disk)
+    bool deviceOpen_ = false;   // the mixer's output is open now
+    bool lost_ = false;         // the output went away mid-game: silence from then on
 
     // The mixes so far and the last one's time and length, kept by the audio thread for the resting one.
     using MixClock = std::chrono::steady_clock;
     int rate_ = 0;
+    std::size_t quietMixesBeforeRest_ = 0;
     std::uint64_t mixes_ = 0;
+    std::uint64_t mixesAtOpen_ = 0; // mixes_ when the device last opened
     MixClock::time_point lastMix_;
     MixClock::duration mixTime_{};
 
-    // The call for a rest, from the audio thread to the resting thread.
+    // The call for a rest (from the audio thread) or a wake (from prepare()) to the keeping thread.
     std::mutex restLock_;
     std::condition_variable restCalled_;
     bool restWanted_ = false;
+    bool wakeWanted_ = false;
     bool restEnds_ = false; // the output closes
-    std::thread rester_;
+    std::thread outputKeeper_;
 };
 
 } // namespace platform

@@ -1,7 +1,7 @@
 // desktop_game_test.cpp -- whole games on a player's desktop of 1024 x 768, under a window manager
 // (openbox) or natively on Wayland (weston): played through the real window with real clicks and
-// keys, the screen read back wherever the desktop shows it, and the sound output read back from
-// the disk audio file.
+// keys, the screen read back wherever the desktop shows it, and the sound read back from
+// the sound server's monitor.
 #include "desktop_shell.h"
 #include "disk_audio.h"
 #include "whole_games.h"
@@ -57,7 +57,7 @@ TEST_P(DesktopGame, aWonGameAndALostOneSoundEveryNoteShownAndEscEndsTheGame)
     for (const KeyZone& zone : keyZones) EXPECT_TRUE(session.playKey(zone.code)) << zone.code << " missed; " << session.story();
 
     // A second more of output holds the last note.
-    ASSERT_TRUE(waitForFrames(session.diskAudioFile(), framesWritten(session.diskAudioFile()) + std::size_t(session.diskAudioRate())));
+    ASSERT_TRUE(waitForFrames(session.audioFile(), framesWritten(session.audioFile()) + std::size_t(session.audioRate())));
     EXPECT_EQ(unheardNote(session), "") << session.story();
 
     ASSERT_TRUE(session.pressKey("Escape"));

@@ -65,7 +65,7 @@ TEST(HiddenProc, theGameStartedThroughPathFindsItsPicturesAndSounds)
         EXPECT_EQ(session.waitForPictureWith("00", {{12, 35, "Get ready..."}}, 60s), "") << session.story();
         const std::optional<std::string> note = session.waitForFirstNote(60s);
         ASSERT_TRUE(note.has_value()) << session.story();
-        const Sound heard = session.diskAudio();
+        const Sound heard = session.audio();
         bool sounded = false;
         for (std::size_t frame = 0; frame < heard.frames() && !sounded; ++frame)
             sounded = heard.level(frame) > 0;

@@ -13,13 +13,14 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <thread>
 
 namespace e2e {
 namespace {
 
 bool waitForAudio(const GameSession& session, std::size_t frames)
 {
-    return waitForFrames(session.diskAudioFile(), frames);
+    return waitForFrames(session.audioFile(), frames);
 }
 
 // Where a note's first frame may lie in the output, past what the output held when the screen
@@ -58,7 +59,7 @@ TEST_P(NoteSounds, inFreePlay)
     const auto d1 = readNoteFile(buildFolder() + "/data/d1.wav");
     const auto e1 = readNoteFile(buildFolder() + "/data/e1.wav");
     ASSERT_TRUE(d1 && e1) << "the note files are not 16-bit stereo at 22050 Hz";
-    ASSERT_GT(session.diskAudioRate(), 0) << "the disk audio probe did not run";
+    ASSERT_GT(session.audioRate(), 0) << "the disk audio probe did not run";
     const std::size_t d1Length = d1->frames() - firstLoudFrame(*d1, 0);
     const std::size_t skip = framesIn(fadeAllowance);
     const std::size_t e1Length = e1->frames() - firstLoudFrame(*e1, 0) - skip;
@@ -69,21 +70,21 @@ TEST_P(NoteSounds, inFreePlay)
     ASSERT_EQ(session.waitForClearedScreen({{12, 30, "Free Play mode..."}}), "");
     ASSERT_TRUE(session.watch().waitFor("00", patience));
     // A second and a half of free play goes by in the sound output before the clicks.
-    ASSERT_TRUE(waitForAudio(session, framesWritten(session.diskAudioFile()) + std::size_t(session.diskAudioRate() * 1.5)));
-    const std::size_t beforeClicks = framesWritten(session.diskAudioFile());
+    ASSERT_TRUE(waitForAudio(session, framesWritten(session.audioFile()) + std::size_t(session.audioRate() * 1.5)));
+    const std::size_t beforeClicks = framesWritten(session.audioFile());
     // E1 is clicked while D1 is held, so the game takes it right after D1's 0.4 s, however slow the clicking.
     session.watch().skipToNow();
     ASSERT_TRUE(session.clickKey("D1"));
     ASSERT_TRUE(session.watch().waitFor("D1", patience));
     // The game starts D1's sound as it shows D1: the output, resting since the last note, wakes
     // for it, and within a few buffers of the output the note is there.
-    const std::size_t atD1Shown = framesWritten(session.diskAudioFile());
+    const std::size_t atD1Shown = framesWritten(session.audioFile());
     ASSERT_TRUE(session.clickKey("E1"));
     ASSERT_TRUE(session.watch().waitFor("E1", patience));
     ASSERT_TRUE(session.watch().waitFor("00", patience));
     // Both notes began before the keyboard came back: two seconds more of output hold whatever they sounded.
-    ASSERT_TRUE(waitForAudio(session, framesWritten(session.diskAudioFile()) + std::size_t(session.diskAudioRate() * 2)));
-    const Sound sound = session.diskAudio();
+    ASSERT_TRUE(waitForAudio(session, framesWritten(session.audioFile()) + std::size_t(session.audioRate() * 2)));
+    const Sound sound = session.audio();
 
     ASSERT_GT(beforeClicks, sound.framesIn(1));
     EXPECT_TRUE(silentBetween(sound, beforeClicks - sound.framesIn(1), beforeClicks)) << "sound where no note played";
@@ -120,21 +121,21 @@ TEST(NoteCuts, theLosingJingleBendsNoMoreSharplyAtItsCutsThanInsideItsNotes)
     const auto b1 = readNoteFile(buildFolder() + "/data/b1.wav");
     const auto f1 = readNoteFile(buildFolder() + "/data/f1.wav");
     ASSERT_TRUE(b1 && f1) << "the note files are not 16-bit stereo at 22050 Hz";
-    ASSERT_GT(session.diskAudioRate(), 0) << "the disk audio probe did not run";
+    ASSERT_GT(session.audioRate(), 0) << "the disk audio probe did not run";
 
     const auto first = session.waitForFirstNote();
     ASSERT_TRUE(first.has_value());
     const std::string wrong = anotherKey(*first);
     const auto wrongNote = readNoteFile(buildFolder() + "/data/" + noteFileOf(wrong));
     ASSERT_TRUE(wrongNote.has_value());
-    const std::size_t beforeClick = framesWritten(session.diskAudioFile());
+    const std::size_t beforeClick = framesWritten(session.audioFile());
     ASSERT_TRUE(session.clickKey(wrong));
     ASSERT_TRUE(session.watch().waitFor(wrong, patience));
     ASSERT_EQ(session.watchNotes(8).size(), 8u) << session.story();
     ASSERT_EQ(session.waitForText(12, 30, "WRONG NOTE!  YOU LOSE!", patience), "");
     // The last note's whole file, written out.
-    ASSERT_TRUE(waitForAudio(session, framesWritten(session.diskAudioFile()) + std::size_t(session.diskAudioRate())));
-    const Sound sound = session.diskAudio();
+    ASSERT_TRUE(waitForAudio(session, framesWritten(session.audioFile()) + std::size_t(session.audioRate())));
+    const Sound sound = session.audio();
 
     // The wrong note, cut by the jingle's first, then the jingle.
     const auto bends = tuneBends(sound, beforeClick, {&*wrongNote, &*b1, &*f1, &*b1, &*f1, &*b1, &*f1, &*b1, &*f1});
@@ -142,6 +143,34 @@ TEST(NoteCuts, theLosingJingleBendsNoMoreSharplyAtItsCutsThanInsideItsNotes)
     ASSERT_GT(bends->sharpestInside, 0);
     for (std::size_t i = 0; i < bends->atCuts.size(); ++i)
         EXPECT_LE(bends->atCuts[i], bends->sharpestInside) << "at the cut before jingle note " << i + 1;
+}
+
+// Silence costs the sound server nothing: once the notes are over the game's stream leaves it, and
+// a click brings it back in time for the note.
+TEST(QuietOutput, leavesTheSoundServerOnceTheNotesAreOverAndComesBackForTheNextClick)
+{
+    GameSession session;
+    ASSERT_EQ(session.trouble(), "");
+    if (!session.soundServer()) GTEST_SKIP() << "the disk driver rests paused; through a sound server only";
+    const auto d1 = readNoteFile(buildFolder() + "/data/d1.wav");
+    ASSERT_TRUE(d1.has_value());
+    ASSERT_TRUE(session.waitForFirstNote().has_value());
+    ASSERT_TRUE(session.pressKey("f"));
+    ASSERT_EQ(session.waitForClearedScreen({{12, 30, "Free Play mode..."}}), "");
+    const auto waitForStreams = [&](int count) {
+        for (const auto giveUp = Clock::now() + 60s; Clock::now() < giveUp; std::this_thread::sleep_for(50ms))
+            if (session.soundServer()->playingStreams() == count) return true;
+        return false;
+    };
+    ASSERT_TRUE(waitForStreams(0)) << "the game still streams to the server in silence";
+    const std::size_t beforeClick = framesWritten(session.audioFile());
+    ASSERT_TRUE(session.clickKey("D1"));
+    ASSERT_TRUE(session.watch().waitFor("D1", 10s));
+    ASSERT_TRUE(waitForAudio(session, framesWritten(session.audioFile()) + std::size_t(session.audioRate())));
+    const Sound sound = session.audio();
+    EXPECT_TRUE(findNote(sound, beforeClick, sound.frames(), *d1, framesIn(fadeAllowance)).has_value())
+        << "the click after the rest did not sound";
+    EXPECT_TRUE(waitForStreams(0)) << "the stream did not leave again after the note";
 }
 
 // --- hostile note files: the game goes on, silently where the file is no sound, and writes nothing ---
@@ -231,22 +260,22 @@ TEST_P(HostileNoteFile, inFreePlay)
 
     GameSession session(options);
     ASSERT_EQ(session.trouble(), "");
-    ASSERT_GT(session.diskAudioRate(), 0) << "the disk audio probe did not run";
+    ASSERT_GT(session.audioRate(), 0) << "the disk audio probe did not run";
     ASSERT_TRUE(session.waitForFirstNote().has_value());
     ASSERT_TRUE(session.pressKey("f"));
     ASSERT_EQ(session.waitForClearedScreen({{12, 30, "Free Play mode..."}}), "");
     ASSERT_TRUE(session.watch().waitFor("00", patience));
     // The first playback's note, written out whole, is over before the clicks.
-    ASSERT_TRUE(waitForAudio(session, framesWritten(session.diskAudioFile()) + std::size_t(session.diskAudioRate())));
-    const std::size_t beforeClicks = framesWritten(session.diskAudioFile());
+    ASSERT_TRUE(waitForAudio(session, framesWritten(session.audioFile()) + std::size_t(session.audioRate())));
+    const std::size_t beforeClicks = framesWritten(session.audioFile());
     session.watch().skipToNow();
     ASSERT_TRUE(session.clickKey("D1"));
     ASSERT_TRUE(session.watch().waitFor("D1", patience)) << "the game did not go on to the click";
     ASSERT_TRUE(session.clickKey("E1"));
     ASSERT_TRUE(session.watch().waitFor("E1", patience)) << "the game did not go on after D1";
     ASSERT_TRUE(session.watch().waitFor("00", patience));
-    ASSERT_TRUE(waitForAudio(session, framesWritten(session.diskAudioFile()) + std::size_t(session.diskAudioRate())));
-    const Sound sound = session.diskAudio();
+    ASSERT_TRUE(waitForAudio(session, framesWritten(session.audioFile()) + std::size_t(session.audioRate())));
+    const Sound sound = session.audio();
 
     const std::size_t skip = framesIn(fadeAllowance);
     const auto d1Start = findNote(sound, beforeClicks, sound.frames(), *d1);
@@ -255,8 +284,11 @@ TEST_P(HostileNoteFile, inFreePlay)
     ASSERT_TRUE(e1Start.has_value()) << "E1 did not sound after the hostile D1";
     if (!note.sounds) {
         // A resampling output rings a little ahead of a note's start.
+        const std::size_t loud = firstLoudFrame(sound, beforeClicks);
         EXPECT_TRUE(silentBetween(sound, beforeClicks, *e1Start - sound.framesIn(fadeAllowance)))
-            << "something sounded for D1";
+            << "something sounded for D1: level " << (loud < sound.frames() ? sound.level(loud) : 0) << " at "
+            << double(loud) / sound.rate << " s, E1 at " << double(*e1Start) / sound.rate << " s, the clicks at "
+            << double(beforeClicks) / sound.rate << " s" << [&] { std::string t; for (std::size_t f = loud > 2000 ? loud - 2000 : 0; f < loud + 48000 && f < sound.frames(); f += 240) { int m = 0; for (std::size_t g = f; g < f + 240 && g < sound.frames(); ++g) m = std::max(m, sound.level(g)); t += " " + std::to_string(m); } return t; }();
     }
     EXPECT_FALSE(session.game().waitForExit(std::chrono::milliseconds(0)).has_value());
     EXPECT_EQ(folderState(options.programFolder), before) << "the game changed its folder";

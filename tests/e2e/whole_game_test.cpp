@@ -18,7 +18,7 @@ TEST(WholeGame, aPlayerWhoRepeatsEveryPlaybackWinsWithTheScaleAndANewGameBegins)
 
     // Every note shown sounded, the playbacks', the clicks' and the scale's: a second more of
     // output holds the last one.
-    ASSERT_TRUE(waitForFrames(session.diskAudioFile(), framesWritten(session.diskAudioFile()) + std::size_t(session.diskAudioRate())));
+    ASSERT_TRUE(waitForFrames(session.audioFile(), framesWritten(session.audioFile()) + std::size_t(session.audioRate())));
     EXPECT_EQ(unheardNote(session), "") << session.story();
 }
 

@@ -99,13 +99,31 @@ GameSession::GameSession(SessionOptions options)
         trouble_ = "cannot connect to " + desktop_.display();
         return;
     }
-    diskAudio_ = temp_.file("audio.raw");
+    audioFile_ = temp_.file("audio.raw");
     support::Environment environment = desktop_.environment();
-    setVariable(environment, "SDL_AUDIODRIVER", "disk");
-    setVariable(environment, "SDL_DISKAUDIOFILE", diskAudio_);
     for (const auto& [name, value] : options_.environment)
         if (name == "LD_LIBRARY_PATH") libraryFolder_ = value;
-    setVariable(environment, "SDL_DISKAUDIODELAY", std::to_string(diskAudioDelay(libraryFolder_)));
+    if (options_.soundServer) {
+        server_ = std::make_unique<support::SoundServer>(*options_.soundServer);
+        if (!server_->trouble().empty()) {
+            trouble_ = server_->trouble();
+            return;
+        }
+        if (options_.recordSound) {
+            recording_ = std::make_unique<support::SoundServer::Recording>(*server_, audioFile_);
+            if (!recording_->started()) {
+                trouble_ = "cannot record the sound server's monitor";
+                return;
+            }
+            audioStart_ = Clock::now();
+        }
+        for (const auto& [name, value] : server_->environment()) setVariable(environment, name, value);
+        setVariable(environment, "SDL_AUDIODRIVER", server_->sdlDriver(libraryFolder_));
+    } else {
+        setVariable(environment, "SDL_AUDIODRIVER", "disk");
+        setVariable(environment, "SDL_DISKAUDIOFILE", audioFile_);
+        setVariable(environment, "SDL_DISKAUDIODELAY", std::to_string(diskAudioDelay(libraryFolder_)));
+    }
     for (const auto& [name, value] : options_.environment) setVariable(environment, name, value);
     // A game without the build's own note files plays some note otherwise or in silence: then
     // only the screen tells the notes.
@@ -117,8 +135,8 @@ GameSession::GameSession(SessionOptions options)
     bool heard = true;
     for (const auto& [name, value] : environment)
         heard = heard && (name != "SDL_AUDIODRIVER" || value == "disk") &&
-            (name != "SDL_DISKAUDIOFILE" || value == diskAudio_);
-    if (heard && allNotes) listener_ = std::make_unique<NoteListener>(diskAudio_, libraryFolder_);
+            (name != "SDL_DISKAUDIOFILE" || value == audioFile_);
+    if (heard && allNotes) listener_ = std::make_unique<NoteListener>(audioFile_, libraryFolder_);
     if (listener_ && !listener_->trouble().empty()) {
         trouble_ = listener_->trouble();
         return;
@@ -136,13 +154,43 @@ GameSession::GameSession(SessionOptions options)
     if (!game_->started()) trouble_ = "cannot start " + command.front();
 }
 
-int GameSession::diskAudioRate() const { return e2e::diskAudioRate(libraryFolder_); }
+int GameSession::audioRate() const { return server_ ? server_->rate() : diskAudioRate(libraryFolder_); }
 
-Sound GameSession::diskAudio() const { return readDiskAudio(diskAudio_, libraryFolder_); }
+namespace {
+
+// Silences each run of 2 to 12 ms in which both channels stay near negative full scale, and a
+// millisecond either side of it: no note of the game goes below -23197, and two notes at a cut
+// dip that low for well under a millisecond.
+void silenceOpeningBlips(Sound& sound)
+{
+    const std::size_t least = sound.framesIn(0.002), most = sound.framesIn(0.012), edge = sound.framesIn(0.001);
+    auto low = [&](std::size_t frame) { return sound.samples[frame * 2] <= -28000 && sound.samples[frame * 2 + 1] <= -28000; };
+    for (std::size_t frame = 0; frame < sound.frames();) {
+        std::size_t end = frame;
+        while (end < sound.frames() && low(end)) ++end;
+        if (end - frame >= least && end - frame <= most)
+            std::fill(sound.samples.begin() + std::ptrdiff_t(2 * (frame - std::min(frame, edge))),
+                sound.samples.begin() + std::ptrdiff_t(2 * std::min(sound.frames(), end + edge)), std::int16_t(0));
+        frame = std::max(end, frame + 1);
+    }
+}
+
+} // namespace
+
+Sound GameSession::audio() const
+{
+    Sound sound = readDiskAudio(audioFile_, libraryFolder_);
+    sound.rate = audioRate();
+    // Work-around (PipeWire 0.3.65): its PulseAudio service starts some streams of classic SDL 1.2, which writes only silence then, with ~5 ms of 0x8080.
+    if (server_ && server_->kind() == support::SoundServerKind::pipewire && server_->sdlDriver(libraryFolder_) == "pulse") silenceOpeningBlips(sound);
+    return sound;
+}
 
 GameSession::~GameSession()
 {
     game_.reset();
+    recording_.reset();
+    server_.reset();
     watch_.reset();
     if (display_) XCloseDisplay(display_);
 }
@@ -316,7 +364,7 @@ bool GameSession::clickKey(const std::string& code)
 {
     const KeyZone* zone = zoneOf(code);
     if (!zone) return false;
-    keyClicks_.push_back({code, Clock::now(), framesWritten(diskAudio_)});
+    keyClicks_.push_back({code, Clock::now(), framesWritten(audioFile_)});
     return clickAt(place_.onDisplay(zoneCentre(*zone)));
 }
 
@@ -369,7 +417,7 @@ std::vector<std::string> GameSession::watchNotes(int count, Clock::duration time
 bool GameSession::waitForRest()
 {
     if (!listener_) return watch_->waitFor("00", patience).has_value();
-    if (lastWatched_ && !waitForFrames(diskAudio_, lastWatched_->frame + std::size_t(listener_->rate() * 0.35))) return false;
+    if (lastWatched_ && !waitForFrames(audioFile_, lastWatched_->frame + std::size_t(listener_->rate() * 0.35))) return false;
     return waitForScreen([&](const Frame& frame) {
         const std::string shown = place_.scaled() ? looks_->shown(imageView(frame, place_), {0, 0}) : looks_->shown(frame, origin());
         return shown == "00" ? std::string() : "the screen shows \"" + shown + "\", not the keyboard at rest";

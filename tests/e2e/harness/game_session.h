@@ -10,6 +10,7 @@
 
 #include "desktop.h"
 #include "process.h"
+#include "sound_server.h"
 #include "x_tools.h"
 
 #include <functional>
@@ -30,7 +31,15 @@ struct SessionOptions {
     // A file of data/ the game is to run without ("_00.jpg"): the session then runs a copy of the
     // build's game, made in its own folder with that file left out. Nothing is left out when empty.
     std::string leftOut;
-    // Set in the game's environment over the session's own (SDL_AUDIODRIVER=disk into the session's folder).
+    // Where the game's sound goes: none, SDL's disk driver into the session's folder, which holds
+    // the exact samples the game mixed; else through a private sound server of this kind, whose
+    // sink's monitor is recorded, as a player hears it.
+    // QUAVER_TEST_SOUND (disk, pulseaudio or pipewire) picks it for the cases that listen.
+    std::optional<support::SoundServerKind> soundServer = support::soundServerOfTest();
+    // Whether the session records the server's monitor into audioFile() (a recording keeps the
+    // server busy: a measure of the server's idle cost makes its own).
+    bool recordSound = true;
+    // Set in the game's environment over the session's own (SDL_AUDIODRIVER and where it writes or plays).
     support::Environment environment;
     // Put in front of the program, as {"strace", "-f", "-o", FILE}.
     std::vector<std::string> wrapper;
@@ -55,13 +64,20 @@ public:
     ScreenWatch& watch() { return *watch_; }
     const KeyLooks& looks() const { return *looks_; }
     const support::TempFolder& folder() const { return temp_; }
-    const std::string& diskAudioFile() const { return diskAudio_; }
+    // The game's sound as it reaches the output: the disk audio file, or the recording of the sound
+    // server's monitor (16-bit stereo frames both, growing as the output plays).
+    const std::string& audioFile() const { return audioFile_; }
     // The folder the game's SDL 1.2 comes from, as its LD_LIBRARY_PATH names it (empty: the one
     // this process finds), whose disk driver writes the file.
     const std::string& libraryFolder() const { return libraryFolder_; }
-    // The frames a second of the disk audio file, and the file as it is now at that rate.
-    int diskAudioRate() const;
-    Sound diskAudio() const;
+    // The frames a second of the audio file, and the file as it is now at that rate.
+    int audioRate() const;
+    Sound audio() const;
+    // When the audio file's first frame went by, about: the recording's start; nothing for the disk
+    // audio file, which begins with the game's first sound.
+    std::optional<Clock::time_point> audioStart() const { return audioStart_; }
+    // The sound server the game plays through; nothing when it writes to the disk.
+    support::SoundServer* soundServer() { return server_.get(); }
     // Where the screen image's top-left corner lies on the display: centred in full screen at first.
     Point origin() const { return place_.origin; }
     // Where the screen image stands and at what size.
@@ -167,7 +183,10 @@ private:
     std::optional<KeyLooks> looks_;
     ImagePlace place_;
     std::optional<Picture> base_; // the keyboard with no key pressed, for finding the image
-    std::string diskAudio_;
+    std::string audioFile_;
+    std::unique_ptr<support::SoundServer> server_;
+    std::unique_ptr<support::SoundServer::Recording> recording_;
+    std::optional<Clock::time_point> audioStart_;
     std::string libraryFolder_;
     std::unique_ptr<support::Process> game_;
     std::unique_ptr<ScreenWatch> watch_;

@@ -61,8 +61,8 @@ std::string unheardNote(GameSession& session)
     const std::optional<std::map<std::string, Sound>> found = gameNotes(&why);
     if (!found) return why;
     const std::map<std::string, Sound>& notes = *found;
-    if (session.diskAudioRate() <= 0) return "the disk audio probe did not run";
-    const Sound sound = session.diskAudio();
+    if (session.audioRate() <= 0) return "the disk audio probe did not run";
+    const Sound sound = session.audio();
     const auto& clicks = session.keyClicks();
     std::size_t click = 0; // the first click not yet met
     std::optional<std::size_t> lastStart;
@@ -73,8 +73,10 @@ std::string unheardNote(GameSession& session)
         ++seen;
         // A note begins after the one before it, within as long again as the screen took between
         // them, give or take a couple of seconds of a busy machine.
+        // The first, after as long as the screen took since the output began, if it began before.
         std::size_t from = lastStart ? *lastStart + sound.framesIn(0.05) : 0;
-        const double gap = lastStart ? std::chrono::duration<double>(sighting.when - lastSeen).count() : 0;
+        const auto since = lastStart ? std::optional<Clock::time_point>(lastSeen) : session.audioStart();
+        const double gap = since ? std::chrono::duration<double>(sighting.when - *since).count() : 0;
         // A click sent since the note before that lit this key sounds after the click.
         std::string how = "played";
         for (; click < clicks.size() && clicks[click].when < sighting.when; ++click)

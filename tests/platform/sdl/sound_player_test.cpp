@@ -4,6 +4,7 @@
 #include "disk_audio.h"
 #include "process.h"
 #include "sdl/sound_player.h"
+#include "sound/note_mixer.h"
 #include "sound_session.h"
 #include "wav_file.h"
 
@@ -238,6 +239,38 @@ TEST_F(SoundPlayerDeathTest, AFileSwappedWhileItPlaysChangesNothing)
     expectSteadyAfterOnset(blocks, 13);
     for (auto block = blocks.end() - 4; block != blocks.end(); ++block)
         EXPECT_EQ(*block, 0) << "block " << block - blocks.begin();
+}
+
+// The end of the program (Esc, the close button, Alt+F4) while a note sounds: the note fades out
+// as a cut note does, within the fade's few milliseconds, to silence, and the output's last frames
+// bend little more sharply than the note does (the silence after the output counted in): the fade
+// adds a quarter at most to a plain tone's bend, where stopping mid-swing bends by the note's level.
+TEST_F(SoundPlayerDeathTest, ClosingWhileANoteSoundsFadesItOutAsACutDoes)
+{
+    const std::string path = steadyTone("note.wav", 2 * steadyLevel, 2.0);
+    EXPECT_EXIT(session(output_,
+                        [&](platform::SoundPlayer& player) {
+                            player.play(path);
+                            waitForBuffers(8);
+                        }),
+                ::testing::ExitedWithCode(0), "");
+    e2e::Sound sound = e2e::readDiskAudio(output_);
+    const std::size_t onset = e2e::firstLoudFrame(sound, 0, steadyLevel);
+    ASSERT_LT(onset + sound.framesIn(0.2), sound.frames()) << "the note did not sound long before the end";
+    std::size_t lastLoud = onset;
+    std::size_t lastSounding = onset;
+    for (std::size_t frame = onset; frame < sound.frames(); ++frame) {
+        if (sound.level(frame) > steadyLevel) lastLoud = frame;
+        if (sound.level(frame) > 0) lastSounding = frame;
+    }
+    EXPECT_LT(lastSounding + 1, sound.frames()) << "the output ended while the note still sounded";
+    // Half a period of the note's 441 Hz on either side of the fade's 3 ms.
+    EXPECT_LE(lastSounding - lastLoud, sound.framesIn(platform::fadeSeconds + 1.0 / 441))
+        << "the note did not fade within the fade's length";
+    const int inside = e2e::sharpestBend(sound, onset + sound.framesIn(0.05), onset + sound.framesIn(0.15));
+    sound.samples.insert(sound.samples.end(), 4, 0);
+    EXPECT_LE(e2e::sharpestBend(sound, lastLoud - sound.framesIn(0.01), sound.frames()), inside * 5 / 4)
+        << "a click at the end";
 }
 
 struct Tune {

@@ -32,8 +32,9 @@ TEST(SoundPlayerThreadDeathTest, ClosingWhileNotesStartIsSafeAndFinal)
         ::testing::ExitedWithCode(0), "");
 }
 
-// A missing note silences the one before, so the output rests a few buffers later; the next note
-// wakes it. The game thread goes through that again and again, and the end comes while it does.
+// A missing note silences the one before, so the output rests half a second later; the next note,
+// or the pointer moving, wakes it. The game thread and the pointer go through that again and again,
+// and the end comes while they do.
 TEST(SoundPlayerThreadDeathTest, RestingAndWakingBetweenNotesIsSafe)
 {
     EXPECT_EXIT(
@@ -45,7 +46,7 @@ TEST(SoundPlayerThreadDeathTest, RestingAndWakingBetweenNotesIsSafe)
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 player.play("data/missing.wav");
                 const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-                while (SDL_GetAudioStatus() != SDL_AUDIO_PAUSED) {
+                while (SDL_GetAudioStatus() == SDL_AUDIO_PLAYING) { // paused, or closed
                     if (std::chrono::steady_clock::now() > giveUp)
                         _exit(5); // the output never rested
                     std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -57,9 +58,16 @@ TEST(SoundPlayerThreadDeathTest, RestingAndWakingBetweenNotesIsSafe)
                     std::this_thread::sleep_for(std::chrono::milliseconds(10 * (i % 4)));
                 }
             });
+            std::thread pointer([&] {
+                for (int i = 0; i < 40; ++i) {
+                    player.prepare();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5 * (i % 3)));
+                }
+            });
             std::this_thread::sleep_for(std::chrono::milliseconds(150));
             player.close();
             game.join();
+            pointer.join();
             _exit(Mix_QuerySpec(nullptr, nullptr, nullptr) == 0 ? 0 : 4);
         },
         ::testing::ExitedWithCode(0), "");

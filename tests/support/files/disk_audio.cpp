@@ -22,8 +22,25 @@ namespace {
 
 // How long a stretch of a note must match to count as found.
 constexpr double foundSeconds = 0.05;
-// What resampling may change in a sample.
-constexpr int resampledTolerance = 328;
+// A resampled note is compared a millisecond at a time (windows of its own frames): a window
+// carries the note when the difference from the note, read at the window's place in the sound,
+// stays within a fifth of the note's own strength there plus a floor for its quiet stretches.
+// Resamplers (SDL 2's, the sound server's) filter and delay the note by parts of a frame, which
+// changes samples by several per cent where the note is loud, but a gap (silence in its middle)
+// or a repeated buffer (the note going on from a place it already played) leaves no window alike.
+constexpr double resampledWindowSeconds = 0.001;
+constexpr double resampledShare = 0.2;
+constexpr double resampledFloor = 100;
+// How far a window's place may move from the one before, and from where the note was found, in
+// the sound's frames: a resampler's delay wanders by a fraction of a frame; a gap or a repeat of
+// even a millisecond moves the note by tens of frames.
+constexpr double resampledStep = 0.25;
+constexpr double resampledWander = 2;
+// A place that cannot carry the note is told by its first window alone, read where the place says:
+// the note read up to three quarters of a frame off (the eighths and the first step tried) differs
+// from itself by well under two fifths of its strength, so a window further off than that carries
+// it at no place tried.
+constexpr double resampledReach = resampledShare + 0.4;
 
 std::vector<char> bytesOf(const std::string& path)
 {
@@ -89,8 +106,10 @@ int diskAudioRate(const std::string& libraryFolder)
 
 int diskAudioDelay(const std::string& libraryFolder)
 {
-    constexpr int bufferFrames = 1024;
+    // The game's output buffer: 512 frames, at 22050 Hz on classic SDL 1.2 and at 44100 Hz, its SDL 2
+    // device's rate, on sdl12-compat.
     const int rate = diskAudioRate(libraryFolder) > 0 ? diskAudioRate(libraryFolder) : outputRate;
+    const int bufferFrames = 512;
     return int(std::lround(1000.0 * bufferFrames / rate));
 }
 
@@ -176,26 +195,92 @@ std::size_t frameOfNote(const Sound& sound, std::size_t at, std::size_t noteFram
     return at + std::size_t(std::lround(double(noteFrame) * sound.rate / outputRate));
 }
 
-std::size_t framesMatchingNote(const Sound& sound, std::size_t at, const Sound& note, std::size_t skipFrames)
+namespace {
+
+// The root of the mean square difference between the note's frames [first, first + count) and the
+// sound read from `position` on, and the root of the note's own mean square there.
+std::pair<double, double> windowDifference(const Sound& sound, double position, const Sound& note, std::size_t first,
+    std::size_t count, double step)
+{
+    double difference = 0, strength = 0;
+    for (std::size_t k = 0; k < count; ++k)
+        for (int c = 0; c < outputChannels; ++c) {
+            const double expected = note.samples[(first + k) * 2 + std::size_t(c)];
+            const double got = sampleAt(sound, position + double(k) * step, c);
+            difference += (got - expected) * (got - expected);
+            strength += expected * expected;
+        }
+    const double frames = double(count * outputChannels);
+    return {std::sqrt(difference / frames), std::sqrt(strength / frames)};
+}
+
+// framesMatchingNote for a resampled sound, the note's first non-zero frame at `at` (a position
+// between frames), window by window.
+std::size_t framesMatchingResampled(const Sound& sound, double at, const Sound& note, std::size_t skipFrames)
 {
     const std::size_t start = firstLoudFrame(note, 0) + skipFrames;
     const double step = framesPerNoteFrame(sound, note);
-    const bool exact = sound.rate == note.rate;
+    const std::size_t window = std::max<std::size_t>(1, std::size_t(resampledWindowSeconds * note.rate));
+    double shift = 0; // where the note lies now against where it was found, in the sound's frames
     std::size_t count = 0;
-    for (; start + count < note.frames(); ++count) {
-        const double position = double(at) + double(skipFrames + count) * step;
-        if (position + 1 > double(sound.frames()))
-            break;
-        bool same = true;
-        for (int c = 0; c < outputChannels && same; ++c) {
-            const int expected = note.samples[(start + count) * 2 + std::size_t(c)];
-            const double got = sampleAt(sound, position, c);
-            same = exact ? got == expected : std::abs(got - expected) <= resampledTolerance;
+    while (start + count < note.frames()) {
+        const std::size_t frames = std::min(window, note.frames() - start - count);
+        const double position = at + double(skipFrames + count) * step;
+        bool carried = false;
+        double bestShift = shift, bestDifference = 0;
+        for (double tried = shift - resampledStep; tried <= shift + resampledStep + 1e-9; tried += resampledStep / 2) {
+            if (std::abs(tried) > resampledWander || position + tried < 0 ||
+                position + tried + double(frames) * step + 1 > double(sound.frames()))
+                continue;
+            const auto [difference, strength] = windowDifference(sound, position + tried, note, start + count, frames, step);
+            if (difference <= resampledShare * strength + resampledFloor && (!carried || difference < bestDifference)) {
+                carried = true;
+                bestShift = tried;
+                bestDifference = difference;
+            }
         }
-        if (!same)
+        if (!carried)
             break;
+        shift = bestShift;
+        count += frames;
     }
     return count;
+}
+
+// framesMatchingNote at the output's own rate: every frame equal.
+std::size_t framesMatchingExactly(const Sound& sound, std::size_t at, const Sound& note, std::size_t skipFrames)
+{
+    const std::size_t start = firstLoudFrame(note, 0) + skipFrames;
+    std::size_t count = 0;
+    for (; start + count < note.frames() && at + skipFrames + count < sound.frames(); ++count)
+        if (sound.samples[(at + skipFrames + count) * 2] != note.samples[(start + count) * 2] ||
+            sound.samples[(at + skipFrames + count) * 2 + 1] != note.samples[(start + count) * 2 + 1])
+            break;
+    return count;
+}
+
+} // namespace
+
+std::size_t framesMatchingNote(const Sound& sound, std::size_t at, const Sound& note, std::size_t skipFrames)
+{
+    if (sound.rate == note.rate)
+        return framesMatchingExactly(sound, at, note, skipFrames);
+    const std::size_t start = firstLoudFrame(note, 0) + skipFrames;
+    const std::size_t window = std::min(std::max<std::size_t>(1, std::size_t(resampledWindowSeconds * note.rate)),
+        note.frames() - std::min(note.frames(), start));
+    const double step = framesPerNoteFrame(sound, note);
+    const double position = double(at) + double(skipFrames) * step;
+    if (window == 0 || position + double(window) * step + 1 > double(sound.frames()))
+        return 0;
+    const auto [difference, strength] = windowDifference(sound, position, note, start, window, step);
+    if (difference > resampledReach * strength + resampledFloor)
+        return 0;
+    // Resampled at a rate that is no whole multiple of the note's (48000 Hz), the note's first frame
+    // falls between two of the sound's: each eighth of a frame around `at` is tried.
+    std::size_t most = 0;
+    for (int eighth = -4; eighth < 4; ++eighth)
+        most = std::max(most, framesMatchingResampled(sound, double(at) + eighth / 8.0, note, skipFrames));
+    return most;
 }
 
 std::optional<std::size_t> findNote(const Sound& sound, std::size_t from, std::size_t to, const Sound& note,
@@ -236,6 +321,32 @@ std::optional<TuneBends> tuneBends(const Sound& sound, std::size_t from, const s
         bends.atCuts.push_back(sharpestBend(sound, starts[i + 1] - before, starts[i + 1] + fade));
     }
     return bends;
+}
+
+std::vector<std::size_t> brokenNotes(const Sound& sound, const std::vector<PlayedNote>& run)
+{
+    const std::size_t skip = framesIn(fadeAllowance);
+    std::vector<std::optional<std::size_t>> starts;
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        const std::size_t from = i && starts[i - 1] ? std::max(run[i].from, *starts[i - 1] + 1) : run[i].from;
+        starts.push_back(findNote(sound, from, from + sound.framesIn(2), *run[i].note, skip));
+    }
+    const double step = double(sound.rate) / outputRate;
+    std::vector<std::size_t> broken;
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        const Sound& note = *run[i].note;
+        if (!starts[i]) {
+            broken.push_back(i);
+            continue;
+        }
+        // The note's frames from the skip on, up to the next one's start, less its fade.
+        const std::size_t whole = note.frames() - firstLoudFrame(note, 0) - skip;
+        const std::size_t untilNext = i + 1 < run.size() && starts[i + 1]
+            ? std::size_t(double(*starts[i + 1] - *starts[i]) / step) : whole + skip;
+        const std::size_t expected = std::min(whole, untilNext - std::min(untilNext, 2 * skip));
+        if (framesMatchingNote(sound, *starts[i], note, skip) < expected) broken.push_back(i);
+    }
+    return broken;
 }
 
 } // namespace e2e

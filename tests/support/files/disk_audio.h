@@ -37,7 +37,7 @@ struct Sound {
 // SDL 1.2 of the library folder (the first call for a folder runs it; 0 when it could not run).
 int diskAudioRate(const std::string& libraryFolder = "");
 
-// The SDL_DISKAUDIODELAY, in milliseconds, at which that SDL 1.2's driver writes its 1024-frame
+// The SDL_DISKAUDIODELAY, in milliseconds, at which that SDL 1.2's driver writes the game's
 // buffers as fast as they play: the game's sound then keeps pace with its clock. A delay meant for
 // the other library runs the sound at half or twice its pace.
 int diskAudioDelay(const std::string& libraryFolder = "");
@@ -77,8 +77,10 @@ std::optional<std::size_t> findNote(const Sound& sound, std::size_t from, std::s
     std::size_t skipFrames = 0);
 
 // How many of the note's frames, from its first non-zero frame plus `skipFrames` on, the sound
-// carries in a row when the note's first non-zero frame lies at `at`. At the output's own rate
-// each must be equal; resampled, within a hundredth of full scale.
+// carries in a row when the note's first non-zero frame lies at `at` (resampled: within half a
+// frame of it). At the output's own rate each must be equal; resampled, each millisecond of the
+// note must be there as it is in the file, give or take what a resampler's filter changes: a gap
+// or a repeated buffer ends the run.
 std::size_t framesMatchingNote(const Sound& sound, std::size_t at, const Sound& note, std::size_t skipFrames = 0);
 
 // The sound's frame where the note's frame `noteFrame` (counted from its first non-zero frame)
@@ -98,6 +100,18 @@ struct TuneBends {
 // seconds of the one before and matched from fadeAllowance after its start on (where the note
 // it cut has faded), and measures the bends; nothing when a note is not found.
 std::optional<TuneBends> tuneBends(const Sound& sound, std::size_t from, const std::vector<const Sound*>& notes);
+
+// A note clicked in a run of notes, each cutting the one before: its file, and the sound's frames
+// before the click.
+struct PlayedNote {
+    const Sound* note;
+    std::size_t from;
+};
+
+// The notes of the run (their indexes) that do not sound as their files from their start to where
+// the next one starts (the last: to its end), or are not found within two seconds of their click:
+// a gap or a repeated buffer in the output breaks the match.
+std::vector<std::size_t> brokenNotes(const Sound& sound, const std::vector<PlayedNote>& run);
 
 inline std::size_t framesIn(double seconds) { return std::size_t(seconds * outputRate); }
 
