@@ -102,7 +102,7 @@ Mix_Chunk* loadNote(const std::string& path, int rate)
         const auto bytes = readRegularFile(path, maxSoundFileBytes);
         if (!bytes)
             return nullptr;
-        const auto wav = rebuildPlainWav(bytes->data(), bytes->size());
+        auto wav = rebuildPlainWav(bytes->data(), bytes->size());
         if (!wav)
             return nullptr;
         // Work-around (SDL 1.2.15): its rate conversion keeps pitch and length only between rates a power of two apart.
