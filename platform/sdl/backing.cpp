@@ -17,6 +17,8 @@ namespace {
 constexpr char videoDriverVariable[] = "SDL_VIDEODRIVER";
 // sdl12-compat numbers its versions 1.2.50 and up; the classic library ended at 1.2.15.
 constexpr Uint8 sdl12OverSdl2Patch = 50;
+// A GL library's name that no library answers to: on X11 the game's window never needs GL.
+constexpr char noGlLibrary[] = "quavermimic-draws-without-gl.so";
 
 // The window systems the game opens its window on when the user named no driver, each with the
 // variable that names its display: Wayland's library complains on standard error where it has none.
@@ -36,6 +38,18 @@ void setUnlessSet(const char* name, const char* value)
 {
     if (!isSet(name))
         setenv(name, value, 1);
+}
+
+// A setting for the SDL 2 beneath an SDL 1.2 over it, unless the user made it: in the environment,
+// which SDL 2 reads when it needs the setting, and as SDL 2's hint, as SDL 3 beneath sdl2-compat
+// reads its own copy of the environment, taken when it was loaded.
+void setBeneathUnlessSet(const std::optional<Sdl2Calls>& sdl2, const char* name, const char* value)
+{
+    if (isSet(name))
+        return;
+    setenv(name, value, 1);
+    if (sdl2 && sdl2->setHint != nullptr)
+        sdl2->setHint(name, value);
 }
 
 // The user's message bus that the bus library finds on its own where no address is set.
@@ -112,16 +126,21 @@ std::optional<std::string> startVideo()
     }
     char driver[32] = {};
     SDL_VideoDriverName(driver, sizeof driver);
+    const std::optional<Sdl2Calls> sdl2 = Sdl2Calls::find();
     if (std::strcmp(driver, "x11") == 0) {
         // An SDL 1.2 over SDL 2 would otherwise load a GL driver (tens of MB) to show a 640 x 480
         // picture; these ask it to put the window's pixels to the X server itself. The classic
         // library draws that way already and reads none of them.
-        setUnlessSet("SDL_FRAMEBUFFER_ACCELERATION", "0");
-        setUnlessSet("SDL_RENDER_DRIVER", "software");
+        setBeneathUnlessSet(sdl2, "SDL_FRAMEBUFFER_ACCELERATION", "0");
+        setBeneathUnlessSet(sdl2, "SDL_RENDER_DRIVER", "software");
+        // sdl12-compat 1.2.78 asks for a GL window whenever SDL's first renderer is a GL one, and
+        // makes a plain window when that fails: with no GL library to be found, it fails at once,
+        // before any GL driver is loaded.
+        setBeneathUnlessSet(sdl2, "SDL_OPENGL_LIBRARY", noGlLibrary);
     } else if (std::strcmp(driver, "wayland") == 0) {
         // SDL 2 has no window pixels of its own on Wayland: a GL driver shows every picture there.
         // Its GL ES renderer keeps a few MB less than its desktop GL one for the same picture.
-        setUnlessSet("SDL_RENDER_DRIVER", "opengles2");
+        setBeneathUnlessSet(sdl2, "SDL_RENDER_DRIVER", "opengles2");
     }
     return std::nullopt;
 }

@@ -45,6 +45,7 @@ std::optional<Sdl2Calls> Sdl2Calls::find()
     calls.getWindowInfo = libraryCall<decltype(calls.getWindowInfo)>(sdl2, "SDL_GetWindowWMInfo");
     calls.createSystemCursor = libraryCall<decltype(calls.createSystemCursor)>(sdl2, "SDL_CreateSystemCursor");
     calls.setCursor = libraryCall<decltype(calls.setCursor)>(sdl2, "SDL_SetCursor");
+    calls.setHint = libraryCall<decltype(calls.setHint)>(sdl2, "SDL_SetHint");
     dlclose(sdl2);
     return calls;
 }
