@@ -3,6 +3,7 @@
 #include "sdl/backing.h"
 
 #include "sdl/x11/window_info.h"
+#include "sdl/x11/window_manager.h"
 
 #include <SDL.h>
 
@@ -96,11 +97,6 @@ void prepareLibraryEnvironment()
     // as large as the picture on the desktop (25 MB on a 3840 x 2160 one) and twice the time.
     setUnlessSet("SDL12COMPAT_OPENGL_SCALING", "0");
     setUnlessSet("SDL12COMPAT_SCALE_METHOD", "nearest");
-    // Windows ask for the desktop's corner, where the classic library puts them anyway; a window
-    // manager places them as it likes.
-    // Work-around (sdl12-compat 1.2.60): without a window manager a window goes full screen where it stood.
-    if (!isSet("SDL_VIDEO_CENTERED"))
-        setUnlessSet("SDL_VIDEO_WINDOW_POS", "0,0");
 }
 
 std::optional<std::string> startVideo()
@@ -127,6 +123,17 @@ std::optional<std::string> startVideo()
     char driver[32] = {};
     SDL_VideoDriverName(driver, sizeof driver);
     const std::optional<Sdl2Calls> sdl2 = Sdl2Calls::find();
+    // Windows ask for the desktop's corner, where the classic library puts them anyway; a window
+    // manager places them as it likes. SDL 3 puts a window's inside where it is asked to and the
+    // frame around it: under a window manager its window asks for the middle, frame and all on
+    // the screen where there is room.
+    // Work-around (sdl12-compat 1.2.60): without a window manager a window goes full screen where it stood.
+    if (!isSet("SDL_VIDEO_CENTERED") && !isSet("SDL_VIDEO_WINDOW_POS")) {
+        if (sdl2 && sdl2->overSdl3 && windowManagerRuns())
+            setenv("SDL_VIDEO_CENTERED", "1", 1);
+        else
+            setenv("SDL_VIDEO_WINDOW_POS", "0,0", 1);
+    }
     if (std::strcmp(driver, "x11") == 0) {
         // An SDL 1.2 over SDL 2 would otherwise load a GL driver (tens of MB) to show a 640 x 480
         // picture; these ask it to put the window's pixels to the X server itself. The classic

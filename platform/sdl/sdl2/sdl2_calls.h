@@ -49,6 +49,9 @@ struct Sdl2Calls {
     void* (*createSystemCursor)(int) = nullptr;              // SDL_CreateSystemCursor
     void (*setCursor)(void*) = nullptr;                      // SDL_SetCursor
     int (*setHint)(const char*, const char*) = nullptr;      // SDL_SetHint
+    // Whether the SDL 2 is sdl2-compat over SDL 3, whose windows stand where they are asked to
+    // with their inside, a window manager's frame around it.
+    bool overSdl3 = false;
 };
 
 } // namespace platform
