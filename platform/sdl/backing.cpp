@@ -124,11 +124,10 @@ std::optional<std::string> startVideo()
     SDL_VideoDriverName(driver, sizeof driver);
     const std::optional<Sdl2Calls> sdl2 = Sdl2Calls::find();
     // Windows ask for the desktop's corner, where the classic library puts them anyway; a window
-    // manager places them as it likes. SDL 3 puts a window's inside where it is asked to and the
-    // frame around it: under a window manager its window asks for the middle, frame and all on
-    // the screen where there is room.
+    // manager places them as it likes.
     // Work-around (sdl12-compat 1.2.60): without a window manager a window goes full screen where it stood.
     if (!isSet("SDL_VIDEO_CENTERED") && !isSet("SDL_VIDEO_WINDOW_POS")) {
+        // Work-around (SDL 3.4): the window's inside goes where asked, so in the corner its frame is above the screen.
         if (sdl2 && sdl2->overSdl3 && windowManagerRuns())
             setenv("SDL_VIDEO_CENTERED", "1", 1);
         else
@@ -140,9 +139,7 @@ std::optional<std::string> startVideo()
         // library draws that way already and reads none of them.
         setBeneathUnlessSet(sdl2, "SDL_FRAMEBUFFER_ACCELERATION", "0");
         setBeneathUnlessSet(sdl2, "SDL_RENDER_DRIVER", "software");
-        // sdl12-compat 1.2.78 asks for a GL window whenever SDL's first renderer is a GL one, and
-        // makes a plain window when that fails: with no GL library to be found, it fails at once,
-        // before any GL driver is loaded.
+        // Work-around (sdl12-compat 1.2.78): it asks for a GL window while SDL's first renderer is GL, else a plain one.
         setBeneathUnlessSet(sdl2, "SDL_OPENGL_LIBRARY", noGlLibrary);
     } else if (std::strcmp(driver, "wayland") == 0) {
         // SDL 2 has no window pixels of its own on Wayland: a GL driver shows every picture there.
