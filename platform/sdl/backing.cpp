@@ -144,7 +144,7 @@ std::optional<std::string> startVideo()
     } else if (std::strcmp(driver, "wayland") == 0) {
         // SDL 2 has no window pixels of its own on Wayland: a GL driver shows every picture there.
         // Its GL ES renderer keeps a few MB less than its desktop GL one for the same picture.
-        setBeneathUnlessSet(sdl2, "SDL_RENDER_DRIVER", "opengles2");
+        setUnlessSet("SDL_RENDER_DRIVER", "opengles2");
     }
     return std::nullopt;
 }
