@@ -122,18 +122,19 @@ std::optional<std::string> startVideo()
     }
     char driver[32] = {};
     SDL_VideoDriverName(driver, sizeof driver);
+    const bool onX11 = std::strcmp(driver, "x11") == 0;
     const std::optional<Sdl2Calls> sdl2 = Sdl2Calls::find();
     // Windows ask for the desktop's corner, where the classic library puts them anyway; a window
     // manager places them as it likes.
     // Work-around (sdl12-compat 1.2.60): without a window manager a window goes full screen where it stood.
     if (!isSet("SDL_VIDEO_CENTERED") && !isSet("SDL_VIDEO_WINDOW_POS")) {
         // Work-around (SDL 3.4): the window's inside goes where asked, so in the corner its frame is above the screen.
-        if (sdl2 && sdl2->overSdl3 && windowManagerRuns())
+        if (onX11 && sdl2 && sdl2->overSdl3 && windowManagerRuns())
             setenv("SDL_VIDEO_CENTERED", "1", 1);
         else
             setenv("SDL_VIDEO_WINDOW_POS", "0,0", 1);
     }
-    if (std::strcmp(driver, "x11") == 0) {
+    if (onX11) {
         // An SDL 1.2 over SDL 2 would otherwise load a GL driver (tens of MB) to show a 640 x 480
         // picture; these ask it to put the window's pixels to the X server itself. The classic
         // library draws that way already and reads none of them.
