@@ -3,6 +3,7 @@
 #include "sdl/backing.h"
 
 #include "sdl/x11/window_info.h"
+#include "sdl/x11/window_manager.h"
 
 #include <SDL.h>
 
@@ -17,6 +18,8 @@ namespace {
 constexpr char videoDriverVariable[] = "SDL_VIDEODRIVER";
 // sdl12-compat numbers its versions 1.2.50 and up; the classic library ended at 1.2.15.
 constexpr Uint8 sdl12OverSdl2Patch = 50;
+// A GL library's name that no library answers to: on X11 the game's window never needs GL.
+constexpr char noGlLibrary[] = "quavermimic-draws-without-gl.so";
 
 // The window systems the game opens its window on when the user named no driver, each with the
 // variable that names its display: Wayland's library complains on standard error where it has none.
@@ -36,6 +39,18 @@ void setUnlessSet(const char* name, const char* value)
 {
     if (!isSet(name))
         setenv(name, value, 1);
+}
+
+// A setting for the SDL 2 beneath an SDL 1.2 over it, unless the user made it: in the environment,
+// which SDL 2 reads when it needs the setting, and as SDL 2's hint, as SDL 3 beneath sdl2-compat
+// reads its own copy of the environment, taken when it was loaded.
+void setBeneathUnlessSet(const std::optional<Sdl2Calls>& sdl2, const char* name, const char* value)
+{
+    if (isSet(name))
+        return;
+    setenv(name, value, 1);
+    if (sdl2 && sdl2->setHint != nullptr)
+        sdl2->setHint(name, value);
 }
 
 // The user's message bus that the bus library finds on its own where no address is set.
@@ -82,11 +97,6 @@ void prepareLibraryEnvironment()
     // as large as the picture on the desktop (25 MB on a 3840 x 2160 one) and twice the time.
     setUnlessSet("SDL12COMPAT_OPENGL_SCALING", "0");
     setUnlessSet("SDL12COMPAT_SCALE_METHOD", "nearest");
-    // Windows ask for the desktop's corner, where the classic library puts them anyway; a window
-    // manager places them as it likes.
-    // Work-around (sdl12-compat 1.2.60): without a window manager a window goes full screen where it stood.
-    if (!isSet("SDL_VIDEO_CENTERED"))
-        setUnlessSet("SDL_VIDEO_WINDOW_POS", "0,0");
 }
 
 std::optional<std::string> startVideo()
@@ -112,12 +122,26 @@ std::optional<std::string> startVideo()
     }
     char driver[32] = {};
     SDL_VideoDriverName(driver, sizeof driver);
-    if (std::strcmp(driver, "x11") == 0) {
+    const bool onX11 = std::strcmp(driver, "x11") == 0;
+    const std::optional<Sdl2Calls> sdl2 = Sdl2Calls::find();
+    // Windows ask for the desktop's corner, where the classic library puts them anyway; a window
+    // manager places them as it likes.
+    // Work-around (sdl12-compat 1.2.60): without a window manager a window goes full screen where it stood.
+    if (!isSet("SDL_VIDEO_CENTERED") && !isSet("SDL_VIDEO_WINDOW_POS")) {
+        // Work-around (SDL 3.4): the window's inside goes where asked, so in the corner its frame is above the screen.
+        if (onX11 && sdl2 && sdl2->overSdl3 && windowManagerRuns())
+            setenv("SDL_VIDEO_CENTERED", "1", 1);
+        else
+            setenv("SDL_VIDEO_WINDOW_POS", "0,0", 1);
+    }
+    if (onX11) {
         // An SDL 1.2 over SDL 2 would otherwise load a GL driver (tens of MB) to show a 640 x 480
         // picture; these ask it to put the window's pixels to the X server itself. The classic
         // library draws that way already and reads none of them.
-        setUnlessSet("SDL_FRAMEBUFFER_ACCELERATION", "0");
-        setUnlessSet("SDL_RENDER_DRIVER", "software");
+        setBeneathUnlessSet(sdl2, "SDL_FRAMEBUFFER_ACCELERATION", "0");
+        setBeneathUnlessSet(sdl2, "SDL_RENDER_DRIVER", "software");
+        // Work-around (sdl12-compat 1.2.78): it asks for a GL window while SDL's first renderer is GL, else a plain one.
+        setBeneathUnlessSet(sdl2, "SDL_OPENGL_LIBRARY", noGlLibrary);
     } else if (std::strcmp(driver, "wayland") == 0) {
         // SDL 2 has no window pixels of its own on Wayland: a GL driver shows every picture there.
         // Its GL ES renderer keeps a few MB less than its desktop GL one for the same picture.

@@ -24,6 +24,8 @@ namespace {
 
 // The SDL 2 that an SDL 1.2 over it loads, or sdl2-compat, which answers to the same name.
 constexpr char sdl2Name[] = "libSDL2-2.0.so.0";
+// The SDL 3 that sdl2-compat loads beneath it.
+constexpr char sdl3Name[] = "libSDL3.so.0";
 // SDL 2 numbers its windows from 1, one number for each window it ever made; an SDL 1.2 over it
 // makes one or two before the game's window is up.
 constexpr std::uint32_t windowNumbersTried = 64;
@@ -46,7 +48,12 @@ std::optional<Sdl2Calls> Sdl2Calls::find()
     calls.createSystemCursor = libraryCall<decltype(calls.createSystemCursor)>(sdl2, "SDL_CreateSystemCursor");
     calls.setCursor = libraryCall<decltype(calls.setCursor)>(sdl2, "SDL_SetCursor");
     calls.setWindowBordered = libraryCall<decltype(calls.setWindowBordered)>(sdl2, "SDL_SetWindowBordered");
+    calls.setHint = libraryCall<decltype(calls.setHint)>(sdl2, "SDL_SetHint");
     dlclose(sdl2);
+    if (void* sdl3 = loadedLibrary(sdl3Name)) {
+        calls.overSdl3 = true;
+        dlclose(sdl3);
+    }
     return calls;
 }
 

@@ -32,7 +32,8 @@ struct Sdl2WindowInfo;
 // missing (the SDL 2 found by its name may be sdl2-compat over SDL 3): what needs a missing call
 // is left undone, and SDL 1.2's own calls do what they can.
 struct Sdl2Calls {
-    // Called by Backing::find beneath an SDL 1.2 over SDL 2: nothing when no SDL 2 is loaded.
+    // Called by Backing::find beneath an SDL 1.2 over SDL 2, and by startVideo once the video has
+    // started: nothing when no SDL 2 is loaded.
     static std::optional<Sdl2Calls> find();
 
     // The first of SDL 2's windows, the one the SDL 1.2 over it shows the game in; nullptr while
@@ -48,6 +49,10 @@ struct Sdl2Calls {
     void* (*createSystemCursor)(int) = nullptr;              // SDL_CreateSystemCursor
     void (*setCursor)(void*) = nullptr;                      // SDL_SetCursor
     void (*setWindowBordered)(void*, int) = nullptr;         // SDL_SetWindowBordered
+    int (*setHint)(const char*, const char*) = nullptr;      // SDL_SetHint
+    // Whether the SDL 2 is sdl2-compat over SDL 3, whose windows stand where they are asked to
+    // with their inside, a window manager's frame around it.
+    bool overSdl3 = false;
 };
 
 } // namespace platform

@@ -37,4 +37,17 @@ double cpuSeconds(pid_t pid)
     return double(user + system) / double(sysconf(_SC_CLK_TCK));
 }
 
+std::set<std::string> mappedFiles(pid_t pid)
+{
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::set<std::string> files;
+    std::string line;
+    // address, permissions, offset, device, inode, then the path, which may hold blanks.
+    while (std::getline(maps, line)) {
+        const auto path = line.find('/');
+        if (path != std::string::npos) files.insert(line.substr(path));
+    }
+    return files;
+}
+
 } // namespace e2e

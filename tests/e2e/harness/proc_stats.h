@@ -1,7 +1,11 @@
-// proc_stats.h -- what the kernel tells of a running program: its resident memory and processor time.
+// proc_stats.h -- what the kernel tells of a running program: its resident memory, processor time
+// and the files it has mapped.
 #pragma once
 
 #include <sys/types.h>
+
+#include <set>
+#include <string>
 
 namespace e2e {
 
@@ -10,5 +14,8 @@ long residentKb(pid_t pid);
 
 // Processor time used so far, user and system, in seconds (/proc/<pid>/stat).
 double cpuSeconds(pid_t pid);
+
+// The files mapped into the program's memory, by path (/proc/<pid>/maps): its libraries among them.
+std::set<std::string> mappedFiles(pid_t pid);
 
 } // namespace e2e
