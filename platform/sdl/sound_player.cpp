@@ -63,6 +63,11 @@ constexpr std::size_t leastQuietMixes = 2;
 constexpr std::uint64_t firstMixes = 2;
 constexpr std::chrono::milliseconds firstMixesWait{100};
 
+// A note's sound at the output's format is kept from one play to the next while its file holds the
+// same bytes, up to this size (some 12 s at 44100 Hz), so that a click's note need not be converted
+// again (about 2.5 ms at 44100 Hz) before it sounds.
+constexpr Uint32 maxKnownNoteBytes = 2u * 1024 * 1024;
+
 // How long the program's end waits for the sounding note's fade to reach the output, at most.
 constexpr std::chrono::milliseconds closingFadeWait{200};
 
@@ -94,15 +99,23 @@ void raiseMixingThread()
     sched_setscheduler(0, SCHED_RR | SCHED_RESET_ON_FORK, &param);
 }
 
-// The file's sound converted to the output's format; nothing for a file that is missing, not a
-// regular file, too large, not a sound WAV file, or more than the memory left can hold.
-Mix_Chunk* loadNote(const std::string& path, int rate)
+// The file's bytes read whole; nothing for a file that is missing, not a regular file, too large,
+// or more than the memory left can hold.
+std::optional<std::vector<std::uint8_t>> readNoteFile(const std::string& path)
 {
     try {
-        const auto bytes = readRegularFile(path, maxSoundFileBytes);
-        if (!bytes)
-            return nullptr;
-        auto wav = rebuildPlainWav(bytes->data(), bytes->size());
+        return readRegularFile(path, maxSoundFileBytes);
+    } catch (const std::bad_alloc&) {
+        return std::nullopt;
+    }
+}
+
+// A note file's sound converted to the output's format; nothing for bytes that are not a sound WAV
+// file, or more than the memory left can hold.
+Mix_Chunk* loadNote(const std::vector<std::uint8_t>& bytes, int rate)
+{
+    try {
+        auto wav = rebuildPlainWav(bytes.data(), bytes.size());
         if (!wav)
             return nullptr;
         // Work-around (SDL 1.2.15): its rate conversion keeps pitch and length only between rates a power of two apart.
@@ -365,7 +378,7 @@ void SoundPlayer::play(const std::string& path)
     // is touched, so that the new one starts right where the old one begins to fade.
     if (resting_ && !deviceOpen_ && !wakeDevice())
         return;
-    Mix_Chunk* chunk = loadNote(path, rate_);
+    Mix_Chunk* chunk = noteOf(path);
     awaitFirstMixes();
     const std::size_t frameBytes = sizeof(std::int16_t) * std::size_t(mixer_->channels());
     SDL_LockAudio();
@@ -376,9 +389,42 @@ void SoundPlayer::play(const std::string& path)
     SDL_UnlockAudio();
     // Woken once the note is in the mixer, so that the first buffer the library asks for holds it.
     wakeDevice();
-    if (chunk)
-        chunks_.push_back(chunk);
     releaseFinished();
+}
+
+Mix_Chunk* SoundPlayer::noteOf(const std::string& path)
+{
+    std::optional<std::vector<std::uint8_t>> bytes = readNoteFile(path);
+    if (!bytes)
+        return nullptr;
+    const auto known = std::find_if(notes_.begin(), notes_.end(), [&](const KnownNote& note) { return note.path == path; });
+    if (known != notes_.end() && known->rate == rate_ && known->bytes == *bytes)
+        return known->chunk;
+    Mix_Chunk* chunk = loadNote(*bytes, rate_);
+    // The sound it replaces is freed once the mixer has done with it.
+    if (known != notes_.end()) {
+        chunks_.push_back(known->chunk);
+        notes_.erase(known);
+    }
+    if (!chunk)
+        return nullptr;
+    if (chunk->alen > maxKnownNoteBytes) {
+        chunks_.push_back(chunk);
+        return chunk;
+    }
+    try {
+        notes_.push_back({path, std::move(*bytes), rate_, chunk});
+    } catch (const std::bad_alloc&) {
+        chunks_.push_back(chunk);
+    }
+    return chunk;
+}
+
+void SoundPlayer::forgetNotes()
+{
+    for (const KnownNote& note : notes_)
+        Mix_FreeChunk(note.chunk);
+    notes_.clear();
 }
 
 void SoundPlayer::fadeOutSounding()
@@ -430,6 +476,7 @@ void SoundPlayer::close()
     if (!open_)
         return;
     closeDevice();
+    forgetNotes();
     mixer_.reset();
     open_ = false;
     resting_ = false;

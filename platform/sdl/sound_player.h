@@ -63,6 +63,12 @@ private:
     void fadeOutSounding();
     // With lock_ held: the output is gone; says so once, and every later play is silent.
     void loseOutput();
+    // The note's sound at the output's format, read whole from its file (nothing for a file that
+    // is not a sound): the one kept from its last play while the file holds the same bytes, else
+    // converted anew and kept.
+    Mix_Chunk* noteOf(const std::string& path);
+    // Frees the notes kept (none sounds).
+    void forgetNotes();
     // Frees the sounds the mixer has done with.
     void releaseFinished();
     // Gives back SDL's audio subsystem if this player started it.
@@ -77,7 +83,14 @@ private:
     std::function<void()> openFailed_;
     std::mutex lock_; // the program's end may close the output while the game thread is starting a note
     std::unique_ptr<NoteMixer> mixer_; // none while the output is closed, or is not 16-bit
-    std::vector<Mix_Chunk*> chunks_;   // the notes decoded, freed once the mixer has done with them
+    std::vector<Mix_Chunk*> chunks_;   // the notes no longer kept, freed once the mixer has done with them
+    struct KnownNote {
+        std::string path;
+        std::vector<std::uint8_t> bytes; // the file as it was read
+        int rate;                        // the output's rate it was converted to
+        Mix_Chunk* chunk;
+    };
+    std::vector<KnownNote> notes_; // the notes kept from their last play
     bool open_ = false;
     bool closed_ = false;
     bool startedAudio_ = false;

@@ -241,6 +241,35 @@ TEST_F(SoundPlayerDeathTest, AFileSwappedWhileItPlaysChangesNothing)
         EXPECT_EQ(*block, 0) << "block " << block - blocks.begin();
 }
 
+// A note's sound is kept from one play to the next only while its file holds the same bytes: a file
+// rewritten between two plays, to the same size, sounds as it is now.
+TEST_F(SoundPlayerDeathTest, AFileRewrittenBetweenPlaysSoundsAsItIsNow)
+{
+    const std::string path = steadyTone("note.wav", steadyLevel, 0.3);
+    EXPECT_EXIT(session(output_,
+                        [&](platform::SoundPlayer& player) {
+                            player.play(path);
+                            waitForBuffers(10);
+                            steadyTone("note.wav", 2 * steadyLevel, 0.3);
+                            player.play(path);
+                            waitForBuffers(10);
+                        }),
+                ::testing::ExitedWithCode(0), "");
+    const std::vector<int> blocks = outputBlocks();
+    ASSERT_GE(blocks.size(), 20u);
+    std::vector<int> loud; // the peak of each stretch of sound
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        if (blocks[i] <= steadyLevel / 2)
+            continue;
+        if (i == 0 || blocks[i - 1] <= steadyLevel / 2)
+            loud.push_back(blocks[i]);
+        loud.back() = std::max(loud.back(), blocks[i]);
+    }
+    ASSERT_EQ(loud.size(), 2u) << "two notes with silence between";
+    EXPECT_NEAR(loud[0], steadyLevel, steadyLevel / 10);
+    EXPECT_NEAR(loud[1], 2 * steadyLevel, steadyLevel / 10) << "the file as rewritten";
+}
+
 // The end of the program (Esc, the close button, Alt+F4) while a note sounds: the note fades out
 // as a cut note does, within the fade's few milliseconds, to silence, and the output's last frames
 // bend little more sharply than the note does (the silence after the output counted in): the fade
