@@ -2,6 +2,7 @@
 #include "disk_audio.h"
 #include "game_session.h"
 #include "loaded_cores.h"
+#include "patience.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ TEST(NoteRuns, longPlayOnLoadedCoresBreaksNoNote)
     ASSERT_TRUE(session.waitForFirstNote().has_value());
     ASSERT_TRUE(session.pressKey("f"));
     ASSERT_EQ(session.waitForClearedScreen({{12, 30, "Free Play mode..."}}), "");
-    ASSERT_TRUE(session.watch().waitFor("00", 30s));
+    ASSERT_TRUE(session.watch().waitFor("00", support::patience));
     // A click holds its key 0.4 s in free play: clicks no faster than that are each taken at once.
     constexpr int clicks = 90;
     for (int i = 0; i < clicks; ++i) {

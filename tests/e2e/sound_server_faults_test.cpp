@@ -3,6 +3,7 @@
 // ends mid-game leaves the game going on in silence, answering every click and key, with one line;
 // a sound thread that cannot be had ends the game as a sound output that cannot open.
 #include "game_session.h"
+#include "patience.h"
 #include "proc_stats.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ void expectNoSoundEnd(const SessionOptions& options, const std::string& errorFil
     GameSession session(options);
     ASSERT_EQ(session.trouble(), "");
     // An exit status keeps its low eight bits: 10001 reads as 17.
-    EXPECT_EQ(session.game().waitForExit(milliseconds(60000)), std::optional<int>(10001 & 0xFF));
+    EXPECT_EQ(session.game().waitForExit(support::patience), std::optional<int>(10001 & 0xFF));
     const std::string errors = textOf(errorFile);
     EXPECT_EQ(gameLines(errors), 1) << errors;
     EXPECT_NE(errors.find("quavermimic: no sound: the audio output cannot be opened"), std::string::npos) << errors;
@@ -112,18 +113,18 @@ TEST_P(SoundServerEnds, midGameTheGameGoesOnSilentAnsweringClicksAndKeysWithOneL
     ASSERT_TRUE(session.waitForFirstNote().has_value());
     ASSERT_TRUE(session.pressKey("f"));
     ASSERT_EQ(session.waitForClearedScreen({{12, 30, "Free Play mode..."}}), "");
-    ASSERT_TRUE(session.watch().waitFor("00", 10s));
+    ASSERT_TRUE(session.watch().waitFor("00", support::patience));
     session.watch().skipToNow();
     ASSERT_TRUE(session.clickKey("D1"));
-    ASSERT_TRUE(session.watch().waitFor("D1", 10s));
+    ASSERT_TRUE(session.watch().waitFor("D1", support::patience));
     session.soundServer()->kill();
 
     for (const char* key : {"E1", "F1", "G1", "A1"})
         ASSERT_TRUE(session.playKey(key)) << key << " was not answered after the server ended; " << session.story();
     ASSERT_TRUE(session.pressKey("h"));
-    ASSERT_EQ(session.waitForText(28, 26, "PRESS ANY KEY TO CONTINUE", 10s), "");
+    ASSERT_EQ(session.waitForText(28, 26, "PRESS ANY KEY TO CONTINUE", support::patience), "");
     ASSERT_TRUE(session.pressKey("space"));
-    ASSERT_TRUE(session.watch().waitFor("00", 10s));
+    ASSERT_TRUE(session.watch().waitFor("00", support::patience));
     // At rest the game spends next to nothing: no thread spins on the lost output.
     const double before = cpuSeconds(session.game().pid());
     std::this_thread::sleep_for(2s);
@@ -131,7 +132,7 @@ TEST_P(SoundServerEnds, midGameTheGameGoesOnSilentAnsweringClicksAndKeysWithOneL
     ASSERT_TRUE(session.playKey("B1"));
 
     ASSERT_TRUE(session.pressKey("Escape"));
-    EXPECT_EQ(session.game().waitForExit(milliseconds(60000)), std::optional<int>(0));
+    EXPECT_EQ(session.game().waitForExit(support::patience), std::optional<int>(0));
     const std::string errors = textOf(folder.file("errors"));
     EXPECT_EQ(gameLines(errors), 1) << errors;
     EXPECT_NE(errors.find("quavermimic: the sound output was lost"), std::string::npos) << errors;

@@ -2,6 +2,7 @@
 // file, and the cuts of the losing jingle.
 #include "disk_audio.h"
 #include "game_session.h"
+#include "patience.h"
 
 #include <gtest/gtest.h>
 
@@ -158,14 +159,14 @@ TEST(QuietOutput, leavesTheSoundServerOnceTheNotesAreOverAndComesBackForTheNextC
     ASSERT_TRUE(session.pressKey("f"));
     ASSERT_EQ(session.waitForClearedScreen({{12, 30, "Free Play mode..."}}), "");
     const auto waitForStreams = [&](int count) {
-        for (const auto giveUp = Clock::now() + 60s; Clock::now() < giveUp; std::this_thread::sleep_for(50ms))
+        for (const auto giveUp = Clock::now() + support::patience; Clock::now() < giveUp; std::this_thread::sleep_for(50ms))
             if (session.soundServer()->playingStreams() == count) return true;
         return false;
     };
     ASSERT_TRUE(waitForStreams(0)) << "the game still streams to the server in silence";
     const std::size_t beforeClick = framesWritten(session.audioFile());
     ASSERT_TRUE(session.clickKey("D1"));
-    ASSERT_TRUE(session.watch().waitFor("D1", 10s));
+    ASSERT_TRUE(session.watch().waitFor("D1", support::patience));
     ASSERT_TRUE(waitForAudio(session, framesWritten(session.audioFile()) + std::size_t(session.audioRate())));
     const Sound sound = session.audio();
     EXPECT_TRUE(findNote(sound, beforeClick, sound.frames(), *d1, framesIn(fadeAllowance)).has_value())
