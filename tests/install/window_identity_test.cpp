@@ -1,6 +1,7 @@
 // window_identity_test.cpp -- the game's window as a desktop sees it: a class that matches the menu
 // entry's StartupWMClass, so docks group the window with its launcher, and an _NET_WM_ICON that holds
 // the installed icon's pixels.
+#include "desktop.h"
 #include "patience.h"
 #include "process.h"
 #include "x_tools.h"
@@ -40,6 +41,21 @@ std::string desktopEntryValue(const std::string& key)
     return {};
 }
 
+// The game copied under a file name of its own, with its data beside it: a library that names the
+// class after the program file would give the copy's name, not the menu entry's.
+std::string copyUnderAnotherName(const support::TempFolder& folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path game = folder.file("game-under-test");
+    fs::copy_file(support::builtProgram("quavermimic"), game, error);
+    if (error)
+        return {};
+    fs::create_directory_symlink(fs::path(support::builtProgram("data")), folder.file("data"), error);
+    return error ? std::string() : game.string();
+}
+
+#ifndef QUAVER_ON_WAYLAND
 // The installed 48 x 48 icon decoded by ImageMagick, as 0xAARRGGBB numbers row by row.
 std::vector<unsigned long> installedIcon(const support::TempFolder& folder)
 {
@@ -103,20 +119,6 @@ std::vector<unsigned long> netWmIcon(Display* display, Window window)
     }
     XFree(data);
     return values;
-}
-
-// The game copied under a file name of its own, with its data beside it: a library that names the
-// class after the program file would give the copy's name, not the menu entry's.
-std::string copyUnderAnotherName(const support::TempFolder& folder)
-{
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path game = folder.file("game-under-test");
-    fs::copy_file(support::builtProgram("quavermimic"), game, error);
-    if (error)
-        return {};
-    fs::create_directory_symlink(fs::path(support::builtProgram("data")), folder.file("data"), error);
-    return error ? std::string() : game.string();
 }
 
 struct IdentityCase {
@@ -198,5 +200,34 @@ std::string caseName(const ::testing::TestParamInfo<IdentityCase>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, WindowIdentity, ::testing::ValuesIn(identityCases), caseName);
+
+#else
+
+// Natively on Wayland the desktop knows a window by its toplevel's application id, which it matches
+// with the menu entry's file name (and the class it names) to find the launcher and its icon. The
+// client library prints every request under WAYLAND_DEBUG, the id among them.
+TEST(WaylandIdentity, TheApplicationIdIsTheMenuEntrysClassWhateverTheProgramsFileName)
+{
+    const std::string expected = desktopEntryValue("StartupWMClass");
+    ASSERT_NE(expected, "") << "the menu entry names no StartupWMClass";
+    ASSERT_EQ(std::filesystem::path(QUAVER_DESKTOP_ENTRY).stem().string(), expected)
+        << "the menu entry's file name is not its class";
+    support::TempFolder folder;
+    const std::string game = copyUnderAnotherName(folder);
+    ASSERT_NE(game, "");
+
+    support::Desktop desktop(support::Shell::weston, 640, 480);
+    ASSERT_EQ(desktop.trouble(), "");
+    support::Environment environment = desktop.environment();
+    environment.emplace_back("WAYLAND_DEBUG", "client");
+    // The requests go to standard error, which the test reads with standard output.
+    support::Process process(
+        {"sh", "-c", "unset SDL_VIDEO_X11_WMCLASS; exec \"$0\" 2>&1", game}, environment, folder.path());
+    const std::optional<std::string> line = process.waitForLine("set_app_id(", patience);
+    ASSERT_TRUE(line.has_value()) << "the game's window was given no application id";
+    EXPECT_NE(line->find("set_app_id(\"" + expected + "\")"), std::string::npos) << *line;
+}
+
+#endif
 
 } // namespace
