@@ -5,7 +5,9 @@
 // default, or when empty); DESKTOPS a comma-separated list of desktop sizes such as
 // 1920x1080,3840x2160 (by default 640 x 480 on X11 and 1024 x 768 on Wayland). Run from the build
 // folder (where quavermimic and data/ sit); bench/run does that. With QUAVER_BENCH_SERVERS_ONLY set
-// in the environment only the rows through the sound servers are measured.
+// in the environment only the rows through the sound servers are measured; QUAVER_BENCH_TONE="RATE
+// FRAMES" asks the minimal program measured beside them (quaver_tone_click) for that output
+// instead of the game's.
 #include "figures.h"
 #include "measure.h"
 

@@ -152,17 +152,23 @@ std::string table(const std::vector<Column>& columns, const Setting& setting, co
             "first screen read showing the key");
     for (int kind = 0; kind < serverKinds; ++kind) {
         const std::string server = kind == throughPulseAudio ? "PulseAudio 16" : "PipeWire 0.3 (its PulseAudio service on classic)";
-        add("click to first audible sample through " + server + ": median, 90th",
-            [kind](const Column& c) {
+        const auto clickCell = [kind](std::vector<double> ServerFigures::*clicks) {
+            return [kind, clicks](const Column& c) {
                 std::vector<double> all;
-                for (const auto& run : c.serverRuns[kind]) all.insert(all.end(), run.clickToAudibleMs.begin(), run.clickToAudibleMs.end());
+                for (const auto& run : c.serverRuns[kind]) all.insert(all.end(), (run.*clicks).begin(), (run.*clicks).end());
                 if (all.empty()) return none;
                 std::sort(all.begin(), all.end());
                 return format("%.1f", median(all)) + format(", %.1f ms", all[std::min(all.size() - 1, all.size() * 9 / 10)]);
-            },
+            };
+        };
+        add("click to first audible sample through " + server + ": median, 90th", clickCell(&ServerFigures::clickToAudibleMs),
             "XTest press (the pointer moved onto the key 50 ms before) to the moment the first sample above 64 of the "
             "note reached a recording of the null sink's monitor (parec, 5 ms latency, its file read every 0.5 ms), "
             "10 clicks a run in free play, each 1.5 s after the last note ended");
+        add("the same for a minimal SDL 1.2 program: median, 90th", clickCell(&ServerFigures::toneClickToAudibleMs),
+            "quaver_tone_click (bench/tone_click.cpp) on the same library and server, its output asked for the game's "
+            "rate and frames and streaming from its start, a 0.3 s tone begun in the next audio callback after the "
+            "press: the same clicks and the same measure");
         auto idleServerCell = [kind](bool withServer) {
             return [kind, withServer](const Column& c) {
                 if (c.serverRuns[kind].empty()) return none;

@@ -40,6 +40,7 @@ struct Figures {
 // What one run through a private sound server measured: the notes heard at its sink's monitor.
 struct ServerFigures {
     std::vector<double> clickToAudibleMs;
+    std::vector<double> toneClickToAudibleMs; // the same for the minimal program (quaver_tone_click)
     double gameIdleCpuPercent[idleMoments] = {};
     double serverIdleCpuPercent[idleMoments] = {}; // every process of the sound server
     int loadedNotes = 0;  // notes clicked on the loaded cores

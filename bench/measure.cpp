@@ -29,6 +29,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 namespace bench {
@@ -658,6 +659,41 @@ void releaseButton(Display* hand)
     XSync(hand, False);
 }
 
+// Ten clicks after silence, each heard out before the next: from each press to the first sample
+// above the noise at the sink's monitor, into `ms`. The game's clicks wait for its key to show and
+// go out, the minimal program's for its tone's time; false when the monitor cannot be recorded or
+// nothing can click.
+bool timeClicksToAudible(GameSession& session, bool game, std::vector<double>& ms)
+{
+    MonitorTap tap(*session.soundServer(), session.folder().file("monitor.raw"));
+    Display* hand = openDisplay(session.display());
+    if (!tap.ready() || !hand) {
+        if (hand) XCloseDisplay(hand);
+        return false;
+    }
+    std::vector<Clock::time_point> presses;
+    for (int i = 0; i < 10; ++i) {
+        const KeyZone& zone = keyZones[std::size_t(i * 3) % keyZones.size()];
+        session.watch().skipToNow();
+        presses.push_back(pressKey(hand, session, zone));
+        std::this_thread::sleep_for(30ms);
+        releaseButton(hand);
+        if (game && (!session.watch().waitFor(zone.code, 5s) || !session.watch().waitFor("00", 5s))) break;
+        if (!game) std::this_thread::sleep_for(400ms);
+        std::this_thread::sleep_for(1500ms);
+    }
+    XCloseDisplay(hand);
+    const Sound sound = tap.sound();
+    for (std::size_t i = 0; i < presses.size(); ++i) {
+        const std::size_t from = tap.framesAt(presses[i]);
+        const std::size_t onset = firstLoudFrame(sound, from, audibleLevel);
+        const auto heard = tap.arrival(onset);
+        if (onset < sound.frames() && heard && (i + 1 == presses.size() || *heard < presses[i + 1]))
+            ms.push_back(msBetween(presses[i], *heard));
+    }
+    return true;
+}
+
 } // namespace
 
 ServerFigures measureThroughServer(const Setting& setting, const Target& target, ServerKind kind)
@@ -687,29 +723,22 @@ ServerFigures measureThroughServer(const Setting& setting, const Target& target,
             return figures.trouble = "free play did not begin", figures;
         idle(idleFreePlay);
 
-        // Ten clicks after silence, each note heard out before the next.
-        MonitorTap tap(*session.soundServer(), session.folder().file("monitor.raw"));
-        Display* hand = openDisplay(session.display());
-        if (!tap.ready() || !hand) return figures.trouble = "cannot record or click", figures;
-        std::vector<Clock::time_point> presses;
-        for (int i = 0; i < 10; ++i) {
-            const KeyZone& zone = keyZones[std::size_t(i * 3) % keyZones.size()];
-            session.watch().skipToNow();
-            presses.push_back(pressKey(hand, session, zone));
-            std::this_thread::sleep_for(30ms);
-            releaseButton(hand);
-            if (!session.watch().waitFor(zone.code, 5s) || !session.watch().waitFor("00", 5s)) break;
-            std::this_thread::sleep_for(1500ms);
+        if (!timeClicksToAudible(session, true, figures.clickToAudibleMs)) return figures.trouble = "cannot record or click", figures;
+    }
+    {
+        // The minimal program on the same library and server, measured the same way.
+        SessionOptions options = serverOptions(setting, target, kind);
+        options.program = {"quaver_tone_click"};
+        // QUAVER_BENCH_TONE="RATE FRAMES" asks it for another output than the game's.
+        if (const char* shape = std::getenv("QUAVER_BENCH_TONE")) {
+            std::istringstream words(shape);
+            for (std::string word; words >> word;) options.program.push_back(word);
         }
-        XCloseDisplay(hand);
-        const Sound sound = tap.sound();
-        for (std::size_t i = 0; i < presses.size(); ++i) {
-            const std::size_t from = tap.framesAt(presses[i]);
-            const std::size_t onset = firstLoudFrame(sound, from, audibleLevel);
-            const auto heard = tap.arrival(onset);
-            if (onset < sound.frames() && heard && (i + 1 == presses.size() || *heard < presses[i + 1]))
-                figures.clickToAudibleMs.push_back(msBetween(presses[i], *heard));
-        }
+        const auto tone = startGame(options, target);
+        if (!tone->trouble().empty()) return figures.trouble = tone->trouble(), figures;
+        std::this_thread::sleep_for(1s); // its window up and its output streaming
+        if (!timeClicksToAudible(*tone, false, figures.toneClickToAudibleMs))
+            return figures.trouble = "cannot record or click the minimal program", figures;
     }
 
     // Notes 0.45 to 0.55 s apart with the game, its X server and the sound server on cores kept busy.

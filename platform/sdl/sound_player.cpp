@@ -51,10 +51,14 @@ OutputShape outputShape()
     return {22050, 512};
 }
 
-// How long the output stays quiet before it rests. The game's playbacks and a player's clicks
-// follow each other closer than this, so within them the output never has to open again. At least
-// two quiet mixes: the last note's samples may still wait in the library's conversion to its
-// device (sdl12-compat), at most a mix's worth, and two push them all out.
+// How long the output stays quiet before it rests. Once a note has ended it rests soon: a silent
+// stream costs the game and the sound server a wake every buffer, and the player's next note comes
+// after the pointer moves, which opens the output again (the game's notes within a playback, a
+// jingle or a run of clicks cut each other and leave no quiet). Opened by the pointer with no note
+// since, it waits longer for the click on its way. At least two quiet mixes either way: the last
+// note's samples may still wait in the library's conversion to its device (sdl12-compat), at most
+// a mix's worth, and two push them all out.
+constexpr double quietSecondsAfterNote = 0.1;
 constexpr double quietSecondsBeforeRest = 0.5;
 constexpr std::size_t leastQuietMixes = 2;
 
@@ -197,10 +201,9 @@ bool SoundPlayer::openDevice()
         channels >= 1 && channels <= NoteMixer::maxChannels) {
         mixer_ = std::make_unique<NoteMixer>(channels, rate);
         rate_ = rate;
-        const double mixSeconds = double(shape.frames) / shape.rate;
-        quietMixesBeforeRest_ = std::max(leastQuietMixes, std::size_t(quietSecondsBeforeRest / mixSeconds));
         SDL_LockAudio();
         mixesAtOpen_ = mixes_;
+        playedSinceOpen_ = false;
         SDL_UnlockAudio();
         Mix_HookMusic(mixNotes, this);
     } else {
@@ -259,6 +262,15 @@ void SoundPlayer::awaitFirstMixes()
     }
 }
 
+std::size_t SoundPlayer::quietMixesToRest() const
+{
+    // Counted in the mixes the library asks for, which classic SDL 1.2's sound server driver makes
+    // half the frames asked.
+    const double quietSeconds = playedSinceOpen_ ? quietSecondsAfterNote : quietSecondsBeforeRest;
+    const double mixSeconds = std::chrono::duration<double>(mixTime_).count();
+    return mixSeconds > 0 ? std::max(leastQuietMixes, std::size_t(quietSeconds / mixSeconds)) : leastQuietMixes;
+}
+
 bool SoundPlayer::stalled()
 {
     if (resting_)
@@ -291,7 +303,7 @@ void SoundPlayer::mixNotes(void* player, std::uint8_t* stream, int length)
     self.lastMix_ = MixClock::now();
     self.mixTime_ = std::chrono::duration_cast<MixClock::duration>(std::chrono::duration<double>(double(frames) / self.rate_));
     ++self.mixes_;
-    if (notes.quietMixes() != self.quietMixesBeforeRest_)
+    if (notes.quietMixes() != self.quietMixesToRest())
         return;
     {
         std::lock_guard<std::mutex> hold(self.restLock_);
@@ -336,7 +348,7 @@ void SoundPlayer::keepOutput()
                 bool quiet = false, betweenMixes = false;
                 if (deviceOpen_) {
                     SDL_LockAudio();
-                    quiet = mixer_->quietMixes() >= quietMixesBeforeRest_;
+                    quiet = mixer_->quietMixes() >= quietMixesToRest();
                     betweenMixes = mixes_ == mixes;
                     SDL_UnlockAudio();
                 }
@@ -382,6 +394,7 @@ void SoundPlayer::play(const std::string& path)
     awaitFirstMixes();
     const std::size_t frameBytes = sizeof(std::int16_t) * std::size_t(mixer_->channels());
     SDL_LockAudio();
+    playedSinceOpen_ = true;
     if (chunk)
         mixer_->start(reinterpret_cast<const std::int16_t*>(chunk->abuf), chunk->alen / frameBytes);
     else

@@ -33,8 +33,9 @@ public:
     // Game thread, never blocks but for opening the output: opens it on first use (signed 16-bit
     // stereo, 11.6 ms a buffer: 22050 Hz on classic SDL 1.2, 44100 Hz over SDL 2), reads the file whole, then starts it once at full volume with the
     // next buffer while the sound held fades out over a few milliseconds. A file that does not read
-    // as a sound leaves nothing playing, silently. Once nothing has sounded for half a second the
-    // output rests: closed, so that a sound server streams nothing (SDL's disk driver, which would
+    // as a sound leaves nothing playing, silently. Once nothing has sounded for a tenth of a second
+    // after a note (half a second after an opening by prepare() with no note since) the output
+    // rests: closed, so that a sound server streams nothing (SDL's disk driver, which would
     // write its file anew, is paused instead); a note opens it again before its first buffer. An
     // output lost on the way (the sound server gone) is said in one line, and the game goes on silent.
     void play(const std::string& path);
@@ -57,6 +58,9 @@ private:
     bool wakeDevice();
     // With lock_ held: waits until the output opened last has mixed its first few buffers.
     void awaitFirstMixes();
+    // With the audio lock held: how many quiet mixes the open output waits before it rests, fewer
+    // once a note has been played on it than when it was opened for a note still to come.
+    std::size_t quietMixesToRest() const;
     // With lock_ held: whether the open output has stopped asking for buffers.
     bool stalled();
     // With lock_ held: fades out the note sounding and waits until the output has taken the fade.
@@ -102,7 +106,7 @@ private:
     // The mixes so far and the last one's time and length, kept by the audio thread for the resting one.
     using MixClock = std::chrono::steady_clock;
     int rate_ = 0;
-    std::size_t quietMixesBeforeRest_ = 0;
+    bool playedSinceOpen_ = false; // a note has been started on the output opened last
     std::uint64_t mixes_ = 0;
     std::uint64_t mixesAtOpen_ = 0; // mixes_ when the device last opened
     MixClock::time_point lastMix_;

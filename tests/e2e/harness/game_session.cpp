@@ -149,7 +149,8 @@ GameSession::GameSession(SessionOptions options)
         return;
     }
     std::vector<std::string> command = options_.wrapper;
-    command.push_back(programFolder_ + "/quavermimic");
+    command.push_back(programFolder_ + "/" + (options_.program.empty() ? std::string("quavermimic") : options_.program.front()));
+    if (!options_.program.empty()) command.insert(command.end(), options_.program.begin() + 1, options_.program.end());
     game_ = std::make_unique<support::Process>(command, environment);
     if (!game_->started()) trouble_ = "cannot start " + command.front();
 }

@@ -31,6 +31,9 @@ struct SessionOptions {
     // A file of data/ the game is to run without ("_00.jpg"): the session then runs a copy of the
     // build's game, made in its own folder with that file left out. Nothing is left out when empty.
     std::string leftOut;
+    // The program of that folder to run instead of the game, and its arguments (the benchmark's
+    // minimal program). The game when empty.
+    std::vector<std::string> program;
     // Where the game's sound goes: none, SDL's disk driver into the session's folder, which holds
     // the exact samples the game mixed; else through a private sound server of this kind, whose
     // sink's monitor is recorded, as a player hears it.

@@ -41,6 +41,18 @@ void expectSteadyAfterOnset(const std::vector<int>& blocks, int count)
         EXPECT_NEAR(*block, steadyLevel, steadyLevel / 10) << "block " << block - blocks.begin();
 }
 
+// In the child: waits until the output rests (paused, on the disk driver), looking every
+// millisecond; ends the child with status 4 should it not rest within a minute.
+void waitForRest()
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (SDL_GetAudioStatus() != SDL_AUDIO_PAUSED) {
+        if (std::chrono::steady_clock::now() > giveUp)
+            _exit(4); // the output never rested
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 class SoundPlayerDeathTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -125,12 +137,7 @@ TEST_F(SoundPlayerDeathTest, ANoteAfterALongRestSoundsWholeFromItsFirstFrameAtOn
     EXPECT_EXIT(session(output_,
                         [&](platform::SoundPlayer& player) {
                             player.play(blip);
-                            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-                            while (SDL_GetAudioStatus() != SDL_AUDIO_PAUSED) {
-                                if (std::chrono::steady_clock::now() > giveUp)
-                                    _exit(4); // the output never rested
-                                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                            }
+                            waitForRest();
                             waitForBuffers(40);
                             std::ofstream(mark) << e2e::framesWritten(output_);
                             player.play(notePath);
@@ -150,6 +157,37 @@ TEST_F(SoundPlayerDeathTest, ANoteAfterALongRestSoundsWholeFromItsFirstFrameAtOn
     EXPECT_LE(*onset, atPlay + std::size_t(3 * framesPerBuffer * sound.rate / rate)) << "the note came late";
     EXPECT_EQ(e2e::framesMatchingNote(sound, *onset, *note), note->frames() - e2e::firstLoudFrame(*note, 0))
         << "the note did not sound whole";
+}
+
+// Once a note has ended the output rests soon, not half a second later: a silent stream costs the
+// sound server a wake every buffer. Counted on the output's own clock, the frames it wrote from the
+// note's last loud frame to the moment it paused.
+TEST_F(SoundPlayerDeathTest, TheOutputRestsATenthOfASecondAfterTheLastNoteEnds)
+{
+    const std::string blip = steadyTone("blip.wav", steadyLevel, 0.1);
+    const std::string mark = inFolder("frames-at-rest");
+    EXPECT_EXIT(session(output_,
+                        [&](platform::SoundPlayer& player) {
+                            player.play(blip);
+                            waitForRest();
+                            std::ofstream(mark) << e2e::framesWritten(output_);
+                            waitForBuffers(4);
+                        }),
+                ::testing::ExitedWithCode(0), "");
+    const e2e::Sound sound = e2e::readDiskAudio(output_);
+    std::size_t atRest = 0;
+    std::ifstream(mark) >> atRest;
+    ASSERT_GT(atRest, 0u);
+    atRest = std::min(atRest, sound.frames());
+    std::size_t lastLoud = atRest;
+    while (lastLoud > 0 && std::abs(sound.samples[2 * (lastLoud - 1)]) < steadyLevel / 2)
+        --lastLoud;
+    ASSERT_GT(lastLoud, 0u) << "the note did not sound before the rest";
+    const std::size_t quiet = atRest - lastLoud;
+    // A tenth of a second, then the rest between two mixes; the file may lag the mixes by two
+    // buffers, and the look at the output's state by a few milliseconds more.
+    EXPECT_LE(quiet, sound.framesIn(0.1) + std::size_t(4 * framesPerBuffer * sound.rate / rate))
+        << "quiet for " << double(quiet) / sound.rate << " s before the rest";
 }
 
 // What the output holds once the second play has had time to act.
