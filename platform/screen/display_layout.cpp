@@ -38,4 +38,23 @@ int imageCoordinate(int displayPosition, int imageEdge, int imageSize)
     return std::clamp(displayPosition - imageEdge, 0, imageSize - 1);
 }
 
+PixelPoint surfacePixelBeneath(PixelPoint windowPoint, DisplaySize window, DisplaySize surface)
+{
+    if (window.width <= 0 || window.height <= 0 || surface.width <= 0 || surface.height <= 0)
+        return {};
+    // The scaled surface's size: the window's width where the window is the narrower of the two in
+    // aspect, else its height, the other side scaled with it and rounded down.
+    const long long wide = (long long)window.width * surface.height, high = (long long)window.height * surface.width;
+    const int shownWidth = wide <= high ? window.width : int(high / surface.height);
+    const int shownHeight = wide <= high ? int(wide / surface.width) : window.height;
+    auto beneath = [](int position, int windowSize, int shown, int size) {
+        const long long offset = position - (windowSize - shown) / 2;
+        if (offset < 0 || shown <= 0)
+            return 0;
+        return int(std::min<long long>(offset * size / shown, size - 1));
+    };
+    return {beneath(windowPoint.x, window.width, shownWidth, surface.width),
+        beneath(windowPoint.y, window.height, shownHeight, surface.height)};
+}
+
 } // namespace platform

@@ -38,4 +38,21 @@ DisplayOrigin centringOrigin(DisplaySize display);
 // off, then held to 0..size-1.
 int imageCoordinate(int displayPosition, int imageEdge, int imageSize);
 
+// A point in pixels, from the top-left corner of what it lies on.
+struct PixelPoint {
+    int x = 0;
+    int y = 0;
+};
+
+inline bool operator==(PixelPoint a, PixelPoint b)
+{
+    return a.x == b.x && a.y == b.y;
+}
+
+// The surface pixel beneath a point of a window that a surface is scaled to fill with its aspect
+// kept: as large as the window holds, centred (each half rounded down) between black bars. The
+// point's offset into the scaled surface, scaled down and rounded down, held to the surface, so
+// that every surface pixel answers for the window pixels that show it.
+PixelPoint surfacePixelBeneath(PixelPoint windowPoint, DisplaySize window, DisplaySize surface);
+
 } // namespace platform

@@ -97,6 +97,11 @@ void prepareLibraryEnvironment()
     // as large as the picture on the desktop (25 MB on a 3840 x 2160 one) and twice the time.
     setUnlessSet("SDL12COMPAT_OPENGL_SCALING", "0");
     setUnlessSet("SDL12COMPAT_SCALE_METHOD", "nearest");
+    // The SDL 2 beneath an SDL 1.2 over it is loaded with that SDL 1.2, before SDL starts.
+    const std::optional<Sdl2Calls> sdl2 = Sdl2Calls::find();
+    // Work-around (SDL 3.4): on X11 under a window manager its XInput 2 makes two clicks of each one.
+    if (sdl2 && sdl2->overSdl3)
+        setBeneathUnlessSet(sdl2, "SDL_VIDEO_X11_XINPUT2", "0");
 }
 
 std::optional<std::string> startVideo()

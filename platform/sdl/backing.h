@@ -13,7 +13,7 @@ namespace platform {
 // What the SDL 1.2 that runs the game is, which window system it speaks, and what of it the back
 // end reaches beneath SDL 1.2. Found once after the window opened and handed to whoever needs it:
 // full-screen placement and the pointer's release (SdlDisplay), the connection the main thread
-// sleeps on and the wait before Alt+Enter switches (MainLoop).
+// sleeps on and the wait before Alt+Enter switches (MainLoop), the pointer's positions (SdlEvents).
 struct Backing {
     enum class Library {
         classic,  // classic SDL 1.2, which speaks X11 itself
@@ -33,6 +33,9 @@ struct Backing {
     // own for each, and then takes the keys held afresh from the window system (the classic library).
     bool releasesKeysOnModeSet() const { return library == Library::classic; }
     bool onX11() const { return windowSystem == WindowSystem::x11; }
+    // Whether the SDL 2 beneath hands the pointer's position on to SDL 1.2 as the surface pixel
+    // nearest to it in a scaled full screen, not the one beneath it (sdl2-compat over SDL 3).
+    bool roundsScaledPointer() const { return sdl2 && sdl2->overSdl3; }
 
     Library library = Library::classic;
     WindowSystem windowSystem = WindowSystem::none;
@@ -48,8 +51,9 @@ struct Backing {
 Backing::Library runningLibrary();
 
 // Called by runSdlProgram before SDL starts: no graphics driver may keep a cache on disk, as the
-// game writes nothing; and an SDL 1.2 over SDL 2 shows full screen as the classic library does.
-// A setting the user made in the environment wins.
+// game writes nothing; an SDL 1.2 over SDL 2 shows full screen as the classic library does; and
+// SDL 3 beneath it reads the pointer from the X server's plain events. A setting the user made in
+// the environment wins.
 void prepareLibraryEnvironment();
 
 // Called by runSdlProgram: starts SDL's video on the driver the user named in SDL_VIDEODRIVER, or

@@ -31,19 +31,6 @@ KeyPress keyPress(const SDL_keysym& key)
     return {key.sym, unsigned(key.mod), key.unicode, key.scancode};
 }
 
-// A motion or button event as the mouse's change; none for the wheel, which holds no button.
-std::optional<MouseChange> mouseChange(const SDL_Event& event)
-{
-    if (event.type == SDL_MOUSEMOTION)
-        return MouseChange{MouseChange::Kind::moved, std::int16_t(event.motion.x), std::int16_t(event.motion.y),
-            event.motion.state & heldButtonsMask};
-    const std::uint32_t bit = buttonBit(event.button.button);
-    if (bit == 0)
-        return std::nullopt;
-    const auto kind = event.type == SDL_MOUSEBUTTONDOWN ? MouseChange::Kind::pressed : MouseChange::Kind::released;
-    return MouseChange{kind, std::int16_t(event.button.x), std::int16_t(event.button.y), bit};
-}
-
 } // namespace
 
 MouseRecord pointerNow()
@@ -52,6 +39,28 @@ MouseRecord pointerNow()
     int y = 0;
     SDL_GetMouseState(&x, &y);
     return {std::int16_t(x), std::int16_t(y), 0};
+}
+
+MouseRecord SdlEvents::pointerNow(DisplaySize surface) const
+{
+    if (const std::optional<PixelPoint> now = windowPointer_.now(surface))
+        return {std::int16_t(now->x), std::int16_t(now->y), 0};
+    return platform::pointerNow();
+}
+
+std::optional<MouseChange> SdlEvents::mouseChange(const SDL_Event& event, DisplaySize surface)
+{
+    if (event.type == SDL_MOUSEMOTION) {
+        const PixelPoint at = windowPointer_.beneath(false, {event.motion.x, event.motion.y}, surface);
+        return MouseChange{MouseChange::Kind::moved, std::int16_t(at.x), std::int16_t(at.y),
+            event.motion.state & heldButtonsMask};
+    }
+    const std::uint32_t bit = buttonBit(event.button.button);
+    if (bit == 0)
+        return std::nullopt;
+    const PixelPoint at = windowPointer_.beneath(true, {event.button.x, event.button.y}, surface);
+    const auto kind = event.type == SDL_MOUSEBUTTONDOWN ? MouseChange::Kind::pressed : MouseChange::Kind::released;
+    return MouseChange{kind, std::int16_t(at.x), std::int16_t(at.y), bit};
 }
 
 DisplayRequests SdlEvents::drain(DisplaySize surface)
@@ -91,7 +100,7 @@ DisplayRequests SdlEvents::drain(DisplaySize surface)
             if (bridge_.dialog()) {
                 onDialogMouse(event, surface);
             } else {
-                onMouse(event);
+                onMouse(event, surface);
                 requests.pointerMoved = true;
             }
             break;
@@ -157,13 +166,13 @@ void SdlEvents::onDialogKey(int key)
 
 void SdlEvents::onDialogMouse(const SDL_Event& event, DisplaySize surface)
 {
-    if (const std::optional<MouseChange> change = mouseChange(event))
+    if (const std::optional<MouseChange> change = mouseChange(event, surface))
         dialogMouse_.onChange(*change, layoutErrorDialog(surface.width, surface.height));
 }
 
-void SdlEvents::onMouse(const SDL_Event& event)
+void SdlEvents::onMouse(const SDL_Event& event, DisplaySize surface)
 {
-    if (const std::optional<MouseChange> change = mouseChange(event))
+    if (const std::optional<MouseChange> change = mouseChange(event, surface))
         bridge_.mouse().append(*change);
 }
 

@@ -5,6 +5,7 @@
 #include "input/dialog_mouse.h"
 #include "screen/display_layout.h"
 #include "sdl/enter_presses.h"
+#include "sdl/sdl2/window_pointer.h"
 #include "screen/error_dialog_view.h"
 #include "services/thread_bridge.h"
 
@@ -13,7 +14,7 @@ union SDL_Event;
 
 namespace platform {
 
-// Where the pointer stands on the surface as SDL last saw it, no button counted.
+// Where the pointer stands on the surface as SDL 1.2 last saw it, no button counted.
 MouseRecord pointerNow();
 
 // What an input pass asks of the display.
@@ -25,13 +26,22 @@ struct DisplayRequests {
 
 class SdlEvents {
 public:
-    explicit SdlEvents(ThreadBridge& bridge) : bridge_(bridge), dialogMouse_(bridge) {}
+    // The backing tells whether the pointer's positions need SDL 2's own sight of the window.
+    SdlEvents(ThreadBridge& bridge, const Backing& backing)
+        : bridge_(bridge), dialogMouse_(bridge), windowPointer_(backing)
+    {
+    }
 
-    // Takes every waiting event; the surface's size places the error dialog's buttons.
+    // Takes every waiting event; the surface's size places the error dialog's buttons and the
+    // pointer's positions.
     DisplayRequests drain(DisplaySize surface);
+    // Where the pointer stands now on a surface of that size, no button counted.
+    MouseRecord pointerNow(DisplaySize surface) const;
     // Called by MainLoop once a display mode was set where the library lets go of every key held
     // with a release of its own as it sets one.
     void modeSetLetGoOfKeys();
+    // Called by MainLoop after every display mode it sets or tries to set.
+    void modeSet() { windowPointer_.modeSet(); }
     // The dialog button the player holds the left button on, for painting it pressed.
     DialogButton highlighted() const { return dialogMouse_.highlighted(); }
 
@@ -40,12 +50,16 @@ private:
     bool onKeyDown(const SDL_keysym& key);
     void onDialogKey(int key);
     void onGameKey(const SDL_keysym& key);
+    // A motion or button event as the mouse's change, at the surface pixel beneath the pointer;
+    // none for the wheel, which holds no button.
+    std::optional<MouseChange> mouseChange(const SDL_Event& event, DisplaySize surface);
     void onDialogMouse(const SDL_Event& event, DisplaySize surface);
-    void onMouse(const SDL_Event& event);
+    void onMouse(const SDL_Event& event, DisplaySize surface);
 
     ThreadBridge& bridge_;
     DialogMouse dialogMouse_;
     EnterPresses enterPresses_;
+    WindowPointer windowPointer_;
 };
 
 } // namespace platform

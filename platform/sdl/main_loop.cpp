@@ -47,7 +47,7 @@ bool anyKeyHeld()
 } // namespace
 
 MainLoop::MainLoop(ThreadBridge& bridge, SdlDisplay& display, GamePlatform& machine, const Backing& backing)
-    : bridge_(bridge), display_(display), machine_(machine), backing_(backing), events_(bridge), connection_(backing)
+    : bridge_(bridge), display_(display), machine_(machine), backing_(backing), events_(bridge, backing), connection_(backing)
 {
 }
 
@@ -152,10 +152,12 @@ void MainLoop::switchDisplay(bool fullScreen)
         display_.leaveFullScreen();
     if (backing_.releasesKeysOnModeSet())
         events_.modeSetLetGoOfKeys();
+    // Also after a mode the library refused, which may have made one on the way.
+    events_.modeSet();
     if (display_.modesSet() == modesBefore)
         return;
     // A new display mode: what waits in the mouse ring was measured on the old one.
-    const MouseRecord pointer = pointerNow();
+    const MouseRecord pointer = events_.pointerNow(display_.surfaceSize());
     bridge_.mouse().reset(pointer.x, pointer.y);
     bridge_.setOrigin(display_.origin());
     bridge_.wake();

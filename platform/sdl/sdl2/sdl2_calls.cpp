@@ -49,6 +49,10 @@ std::optional<Sdl2Calls> Sdl2Calls::find()
     calls.setCursor = libraryCall<decltype(calls.setCursor)>(sdl2, "SDL_SetCursor");
     calls.setWindowBordered = libraryCall<decltype(calls.setWindowBordered)>(sdl2, "SDL_SetWindowBordered");
     calls.setHint = libraryCall<decltype(calls.setHint)>(sdl2, "SDL_SetHint");
+    calls.addEventWatch = libraryCall<decltype(calls.addEventWatch)>(sdl2, "SDL_AddEventWatch");
+    calls.delEventWatch = libraryCall<decltype(calls.delEventWatch)>(sdl2, "SDL_DelEventWatch");
+    calls.getMouseState = libraryCall<decltype(calls.getMouseState)>(sdl2, "SDL_GetMouseState");
+    calls.getWindowSize = libraryCall<decltype(calls.getWindowSize)>(sdl2, "SDL_GetWindowSize");
     dlclose(sdl2);
     if (void* sdl3 = loadedLibrary(sdl3Name)) {
         calls.overSdl3 = true;

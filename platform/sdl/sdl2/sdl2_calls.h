@@ -50,6 +50,10 @@ struct Sdl2Calls {
     void (*setCursor)(void*) = nullptr;                      // SDL_SetCursor
     void (*setWindowBordered)(void*, int) = nullptr;         // SDL_SetWindowBordered
     int (*setHint)(const char*, const char*) = nullptr;      // SDL_SetHint
+    void (*addEventWatch)(int (*)(void*, void*), void*) = nullptr; // SDL_AddEventWatch
+    void (*delEventWatch)(int (*)(void*, void*), void*) = nullptr; // SDL_DelEventWatch
+    std::uint32_t (*getMouseState)(int*, int*) = nullptr;   // SDL_GetMouseState
+    void (*getWindowSize)(void*, int*, int*) = nullptr;      // SDL_GetWindowSize
     // Whether the SDL 2 is sdl2-compat over SDL 3, whose windows stand where they are asked to
     // with their inside, a window manager's frame around it.
     bool overSdl3 = false;

@@ -81,6 +81,51 @@ TEST(PointerMapping, CentringTakenOffAndHeldToTheImage)
     }
 }
 
+// A window that a smaller surface is scaled to fill: each window pixel reads as the surface pixel
+// it shows, the one whose area its top-left corner lies in, never a nearer neighbour's.
+TEST(PointerMapping, AScaledSurfaceReadsAsThePixelBeneathThePointer)
+{
+    struct Case {
+        const char* where;
+        DisplaySize window, surface;
+        PixelPoint windowPoint, expected;
+    } cases[] = {
+        {"a 640 x 480 window, unscaled", {640, 480}, {640, 480}, {7, 479}, {7, 479}},
+        {"800 x 600: 7 lies in pixel 5's area (5.6), not nearer 6", {800, 600}, {640, 480}, {7, 8}, {5, 6}},
+        {"800 x 600: a pixel's first window pixel", {800, 600}, {640, 480}, {5, 5}, {4, 4}},
+        {"800 x 600: the last window pixel", {800, 600}, {640, 480}, {799, 599}, {639, 479}},
+        {"1024 x 768: 571 lies in 356 (356.9)", {1024, 768}, {640, 480}, {571, 100}, {356, 62}},
+        {"1024 x 768: the corner", {1024, 768}, {640, 480}, {1023, 0}, {639, 0}},
+        {"3840 x 2160: the bar left of the image", {3840, 2160}, {640, 480}, {479, 2159}, {0, 479}},
+        {"3840 x 2160: 4.5 window pixels a surface pixel", {3840, 2160}, {640, 480}, {484, 4}, {0, 0}},
+        {"3840 x 2160: the next pixel's first", {3840, 2160}, {640, 480}, {485, 5}, {1, 1}},
+        {"3840 x 2160: the bar right of the image", {3840, 2160}, {640, 480}, {3360, 0}, {639, 0}},
+        {"a tall window: the bar above the image", {800, 1200}, {640, 480}, {799, 299}, {639, 0}},
+        {"a tall window: the image's first row", {800, 1200}, {640, 480}, {0, 300}, {0, 0}},
+        {"a tall window: the image's last row", {800, 1200}, {640, 480}, {0, 899}, {0, 479}},
+        {"a tall window: the bar below the image", {800, 1200}, {640, 480}, {0, 900}, {0, 479}},
+        {"a surface of its mode's size, unscaled", {1024, 768}, {1024, 768}, {1000, 700}, {1000, 700}},
+        {"no window yet", {0, 0}, {640, 480}, {5, 5}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        const PixelPoint got = surfacePixelBeneath(c.windowPoint, c.window, c.surface);
+        EXPECT_EQ(got.x, c.expected.x);
+        EXPECT_EQ(got.y, c.expected.y);
+    }
+    // Across a whole row every surface pixel answers, in order, none skipped.
+    for (const DisplaySize window : {DisplaySize{800, 600}, DisplaySize{1024, 768}, DisplaySize{3840, 2160}}) {
+        SCOPED_TRACE(std::to_string(window.width) + " x " + std::to_string(window.height));
+        int last = 0;
+        for (int x = 0; x < window.width; ++x) {
+            const int pixel = surfacePixelBeneath({x, 0}, window, {640, 480}).x;
+            ASSERT_TRUE(pixel == last || pixel == last + 1) << "window x " << x << " reads " << pixel << " after " << last;
+            last = pixel;
+        }
+        EXPECT_EQ(last, 639);
+    }
+}
+
 // Every pixel of the screen image different, so a misplaced copy shows.
 Image gradientScreen()
 {

@@ -3,6 +3,7 @@
 
 #include "input.h"
 #include "patience.h"
+#include "sdl/backing.h"
 #include "sdl/events.h"
 
 #include <SDL.h>
@@ -446,7 +447,7 @@ TEST(Screen, EveryDrawingStepWakesTheRefreshAndMovesTheChangeCount)
 // ring) and wakes the game thread. SDL's queue is that of its dummy video driver.
 class MainThread {
 public:
-    explicit MainThread(ThreadBridge& bridge) : events_(bridge)
+    explicit MainThread(ThreadBridge& bridge) : events_(bridge, Backing{})
     {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         started_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;

@@ -1,6 +1,7 @@
 // window_test.cpp -- the SDL back end for real: a probe program under a private X server, driven
 // with real pointer moves, clicks and keys, and read back through screenshots.
 #include "screen/error_dialog_view.h"
+#include "desktop.h"
 #include "patience.h"
 #include "process.h"
 #include "screenshot.h"
@@ -341,6 +342,37 @@ TEST_F(On640x480, ClicksArriveInTheRingAtTheirPositionsWithTheirButtons)
     }
     ASSERT_TRUE(support::pressKey(display(), "q"));
     expectExit(*probe, 0);
+}
+
+// Under a window manager, which takes hold of a click on a window to raise it and passes it on,
+// each click reaches the program once: one press and one release, none repeated.
+TEST(UnderAWindowManager, EachClickArrivesOnceAsOnePressAndOneRelease)
+{
+    support::Desktop desktop(support::Shell::openbox, 1024, 768);
+    ASSERT_TRUE(desktop.running()) << desktop.trouble();
+    Process probe({QUAVER_PROBE, "input"}, desktop.environment());
+    ASSERT_TRUE(probe.waitForLine("ready", patience)) << probe.output();
+    const std::optional<unsigned long> window = support::waitForWindow(desktop.display(), title, patience);
+    ASSERT_TRUE(window);
+    const std::optional<support::WindowPlace> place = support::windowPlace(desktop.display(), *window);
+    ASSERT_TRUE(place);
+    struct Click {
+        int x, y;
+    } clicks[] = {{150, 350}, {400, 100}, {150, 350}};
+    for (const Click& click : clicks) {
+        const std::string at = "mouse " + std::to_string(click.x) + " " + std::to_string(click.y);
+        SCOPED_TRACE(at);
+        ASSERT_TRUE(support::moveMouse(desktop.display(), place->x + click.x, place->y + click.y));
+        ASSERT_TRUE(probe.waitForLine(at + " 0", patience)) << probe.output();
+        ASSERT_TRUE(support::click(desktop.display(), 1));
+        ASSERT_TRUE(probe.waitForLine(at + " 1", patience)) << probe.output();
+        ASSERT_TRUE(probe.waitForLine(at + " 0", patience)) << probe.output();
+    }
+    // A click repeated would have come right behind its first by now, before the key.
+    ASSERT_TRUE(support::pressKey(desktop.display(), "q"));
+    ASSERT_EQ(probe.waitForExit(patience), std::optional<int>(0)) << probe.output();
+    EXPECT_EQ(linesStarting(probe, "mouse 150 350 1").size(), 2u) << probe.output();
+    EXPECT_EQ(linesStarting(probe, "mouse 400 100 1").size(), 1u) << probe.output();
 }
 
 // How a full screen on a larger display shows the 640 x 480 image: unscaled in the middle on black
