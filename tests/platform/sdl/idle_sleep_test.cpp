@@ -1,6 +1,7 @@
 // idle_sleep_test.cpp -- the main thread's sleep between input passes, seen from the probe
 // program: an idle game sleeps long, input ends the sleep at once, a held key keeps the passes
-// short. On a bare X server, or natively on Wayland (weston) where the probe speaks Wayland.
+// short, and going full screen holds no pointer. On a bare X server, or natively on Wayland (weston)
+// where the probe speaks Wayland.
 #include "desktop.h"
 #include "probe_library.h"
 #include "patience.h"
@@ -37,12 +38,13 @@ protected:
     // Starts the probe with a routine and waits until it says "ready". Its window covers the
     // 640 x 480 screen, so screen and window positions are the same: on the bare server the window
     // stands at the corner, and on Wayland, where the compositor places windows, it goes full screen.
-    std::unique_ptr<Process> launch(const std::string& routine)
+    // With fullScreen it goes full screen on the bare server too, before it shows the pointer.
+    std::unique_ptr<Process> launch(const std::string& routine, bool fullScreen = false)
     {
         std::vector<std::string> args{QUAVER_PROBE, routine};
         support::Environment environment = desktop_->environment();
         // The window goes full screen from its frame, which must not leave it standing off.
-        if (GetParam() == Shell::weston)
+        if (fullScreen || GetParam() == Shell::weston)
             args.push_back("full");
         auto probe = std::make_unique<Process>(args, environment);
         EXPECT_TRUE(probe->waitForLine("ready", patience)) << probe->output();
@@ -217,6 +219,24 @@ TEST_P(IdleSleep, InputReadAheadOfTheSleepIsTakenWithoutSleeping)
     }
     EXPECT_TRUE(counted) << "the press never came alone after the read ahead began\n" << probe->output();
     quit(*probe);
+}
+
+// Going full screen holds no pointer: the pointer, hidden until the game shows it just after full
+// screen, is never taken into the relative mode of the SDL 2 beneath, which on Wayland locks it
+// where it stands, so that the moves made meanwhile leave it there, out of step with the mouse.
+TEST_P(IdleSleep, GoingFullScreenWithThePointerHiddenNeverHoldsItInRelativeMode)
+{
+    if (!probeRunsOnCompat())
+        GTEST_SKIP() << "the classic library has no SDL 2 beneath it";
+    auto probe = launch("input", true);
+    ASSERT_TRUE(pointAt(*probe, 100, 200)) << probe->output();
+    quit(*probe);
+    const std::vector<std::string> lines = probe->lines();
+    const auto full = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.rfind("mode ", 0) == 0 && line.find(" full") != std::string::npos;
+    });
+    ASSERT_NE(full, lines.end()) << probe->output();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "relative mode on"), 0) << probe->output();
 }
 
 // While the main thread sleeps on the Wayland connection, another reader of it (SDL 3 has one on a

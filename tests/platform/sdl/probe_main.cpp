@@ -44,6 +44,10 @@
 // is made. Asked with the key x, the main thread says "raw events N" at the end of its next input
 // pass: N raw XInput 2 event types that the X server holds selected for the program's own
 // connection on the root window, and so sends it with every movement.
+//
+// Beneath an SDL 1.2 over SDL 2 it says "relative mode on" when it finds SDL 2's relative mouse
+// mode on, which holds the pointer (on Wayland locks it where it stands), and "relative mode off"
+// when it finds it off again: looked at as each display mode is set and at each input pass.
 namespace {
 
 std::atomic<long> presents{0};
@@ -71,6 +75,21 @@ Function libraryCall(const char* name)
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
+// Says SDL 2's relative mouse mode as it changes, from the main thread.
+void watchRelativeMode()
+{
+    static const auto relativeMode = [] {
+        void* sdl2 = platform::loadedLibrary("libSDL2-2.0.so.0");
+        return sdl2 != nullptr ? platform::libraryCall<int (*)()>(sdl2, "SDL_GetRelativeMouseMode") : nullptr;
+    }();
+    static bool said = false;
+    if (relativeMode == nullptr || (relativeMode() != 0) == said)
+        return;
+    said = !said;
+    std::printf("relative mode %s\n", said ? "on" : "off");
+    std::fflush(stdout);
+}
+
 } // namespace
 
 extern "C" int SDL_Flip(SDL_Surface* screen)
@@ -91,6 +110,7 @@ extern "C" SDL_Surface* SDL_SetVideoMode(int width, int height, int bitsPerPixel
             (surface->flags & SDL_FULLSCREEN) != 0 ? "full" : "window");
         std::fflush(stdout);
     }
+    watchRelativeMode();
     return surface;
 }
 
@@ -260,6 +280,8 @@ extern "C" int SDL_PollEvent(SDL_Event* event)
     const int got = poll(event);
     if (got == 0)
         ++inputPasses;
+    if (got == 0 && pthread_equal(pthread_self(), mainThread))
+        watchRelativeMode();
     if (got == 0 && pthread_equal(pthread_self(), mainThread) && rawSelectionAsked.exchange(false))
         sayRawSelection();
     if (got == 1 && sayKeyTimes && event->type == SDL_KEYDOWN) {
