@@ -97,6 +97,9 @@ void prepareLibraryEnvironment()
     // as large as the picture on the desktop (25 MB on a 3840 x 2160 one) and twice the time.
     setUnlessSet("SDL12COMPAT_OPENGL_SCALING", "0");
     setUnlessSet("SDL12COMPAT_SCALE_METHOD", "nearest");
+    // The game never moves the pointer, nor asks SDL 2 to hold it. Read as SDL 2's video starts.
+    // Work-around (SDL 2.32): after a switch to full screen it puts a hidden pointer back where it was, on Wayland by locking it until it is shown.
+    setUnlessSet("SDL_VIDEO_WAYLAND_EMULATE_MOUSE_WARP", "0");
 }
 
 std::optional<std::string> startVideo()

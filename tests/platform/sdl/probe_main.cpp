@@ -1,7 +1,10 @@
 // probe_main.cpp -- a small program on the real SDL platform that tests drive under a private X server.
 //
 // argv[1] names the routine; each routine reports on stdout, one line a fact, so the test can
-// follow it. "ready" means the window is up and the routine waits for the test.
+// follow it. "ready" means the window is up and the routine waits for the test. A last argument
+// "full" takes the window full screen before the pointer is shown; "fullonmove" does so once the
+// first mouse record came ("ready" before it), and shows the pointer only at the next key press
+// ("shown").
 #include "sdl/backing.h"
 #include "sdl/program.h"
 #include "sdl/x11/window_info.h"
@@ -63,6 +66,7 @@ bool lastSleepRanOut = false; // main thread only
 bool sayButtonsTaken = false;   // set before the main thread starts
 bool sayBacking = false;        // set before the main thread starts; said once, then cleared
 bool sayKeyTimes = false;       // set before the main thread starts
+bool fullScreenOnMove = false;  // set before the game thread starts
 std::atomic<bool> rawSelectionAsked{false};
 constexpr int readAheadPatience = 60000;
 std::atomic<bool> rivalArmed{false};
@@ -346,10 +350,21 @@ void serveInput(Platform& machine, bool fullScreen, const std::function<void()>&
     const std::function<void(const std::string&)>& onKey)
 {
     makeScreen(machine);
-    if (fullScreen)
+    if (fullScreenOnMove) {
+        // The switch finds the pointer over the window, where the library has seen it; the pointer
+        // stays hidden in full screen until the next key press.
+        say("ready");
+        do
+            machine.waitForMouseRecordOrKey();
+        while (machine.takeMouseRecord() == 0);
+        sayMouseRecord(machine);
         machine.goFullScreen();
+        machine.waitForKeyPress();
+    } else if (fullScreen) {
+        machine.goFullScreen();
+    }
     machine.showPointer();
-    say("ready");
+    say(fullScreenOnMove ? "shown" : "ready");
     for (;;) {
         machine.waitForMouseRecordOrKey();
         while (machine.takeMouseRecord() != 0)
@@ -498,6 +513,7 @@ int main(int argc, char** argv)
     sayButtonsTaken = routine == "readahead";
     sayBacking = routine == "backing";
     sayKeyTimes = routine == "repeat";
+    fullScreenOnMove = argc > 2 && std::strcmp(argv[argc - 1], "fullonmove") == 0;
     return platform::runSdlProgram(argv[0], [&](Platform& machine) {
         if (routine == "input" || routine == "backing" || routine == "repeat")
             echoInput(machine, fullScreen);
