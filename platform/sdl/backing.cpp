@@ -102,6 +102,10 @@ void prepareLibraryEnvironment()
     // Work-around (SDL 3.4): on X11 under a window manager its XInput 2 makes two clicks of each one.
     if (sdl2 && sdl2->overSdl3)
         setBeneathUnlessSet(sdl2, "SDL_VIDEO_X11_XINPUT2", "0");
+    // The game never moves the pointer, nor asks SDL 2 to hold it. Read as SDL 2's video starts.
+    // Work-around (SDL 2.32): after a switch to full screen it puts a hidden pointer back where it
+    // was, on Wayland by locking it until it is shown.
+    setUnlessSet("SDL_VIDEO_WAYLAND_EMULATE_MOUSE_WARP", "0");
 }
 
 std::optional<std::string> startVideo()

@@ -3,6 +3,7 @@
 
 #include "platform.h"
 #include "sdl/sdl2/pointer_arrow.h"
+#include "sdl/sdl2/pointer_shown.h"
 #include "sdl/sdl2/window_frame.h"
 #include "sdl/x11/raw_pointer.h"
 #include "sdl/x11/window_identity.h"
@@ -103,7 +104,7 @@ bool SdlDisplay::setMode(DisplaySize size, bool fullScreen)
     fullScreen_ = fullScreen;
     SDL_FillRect(surface_, nullptr, SDL_MapRGB(surface_->format, 0, 0, 0));
     SDL_Flip(surface_);
-    SDL_ShowCursor(pointerShown_ ? SDL_ENABLE : SDL_DISABLE);
+    showPointerOverGame(sdl2_, pointerShown_);
     pointerRelease_.release();
     return true;
 }
@@ -111,7 +112,10 @@ bool SdlDisplay::setMode(DisplaySize size, bool fullScreen)
 std::optional<Backing> SdlDisplay::openWindow()
 {
     SDL_WM_SetCaption(windowTitle, windowTitle);
-    SDL_ShowCursor(SDL_DISABLE);
+    // The SDL 2 beneath has started with the video, before any window.
+    if (runningLibrary() == Backing::Library::overSdl2)
+        sdl2_ = Sdl2Calls::find();
+    showPointerOverGame(sdl2_, false);
     showGameIcon();
     desktop_ = desktopSize();
     if (!setMode({screenWidth, screenHeight}, false))
@@ -180,7 +184,7 @@ void SdlDisplay::setPointerShown(bool shown)
     if (shown == pointerShown_)
         return;
     pointerShown_ = shown;
-    SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+    showPointerOverGame(sdl2_, shown);
 }
 
 } // namespace platform

@@ -50,6 +50,7 @@ private:
     bool setMode(DisplaySize size, bool fullScreen);
 
     Backing backing_;
+    std::optional<Sdl2Calls> sdl2_; // beneath an SDL 1.2 over SDL 2, from before the window opened
     PointerRelease pointerRelease_;
     SDL_Surface* surface_ = nullptr;
     DisplaySize surfaceSize_;

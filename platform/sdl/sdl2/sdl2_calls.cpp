@@ -47,6 +47,7 @@ std::optional<Sdl2Calls> Sdl2Calls::find()
     calls.getWindowInfo = libraryCall<decltype(calls.getWindowInfo)>(sdl2, "SDL_GetWindowWMInfo");
     calls.createSystemCursor = libraryCall<decltype(calls.createSystemCursor)>(sdl2, "SDL_CreateSystemCursor");
     calls.setCursor = libraryCall<decltype(calls.setCursor)>(sdl2, "SDL_SetCursor");
+    calls.showCursor = libraryCall<decltype(calls.showCursor)>(sdl2, "SDL_ShowCursor");
     calls.setWindowBordered = libraryCall<decltype(calls.setWindowBordered)>(sdl2, "SDL_SetWindowBordered");
     calls.setHint = libraryCall<decltype(calls.setHint)>(sdl2, "SDL_SetHint");
     calls.addEventWatch = libraryCall<decltype(calls.addEventWatch)>(sdl2, "SDL_AddEventWatch");

@@ -32,8 +32,8 @@ struct Sdl2WindowInfo;
 // missing (the SDL 2 found by its name may be sdl2-compat over SDL 3): what needs a missing call
 // is left undone, and SDL 1.2's own calls do what they can.
 struct Sdl2Calls {
-    // Called by Backing::find beneath an SDL 1.2 over SDL 2, and by startVideo once the video has
-    // started: nothing when no SDL 2 is loaded.
+    // Called by Backing::find beneath an SDL 1.2 over SDL 2, by SdlDisplay::openWindow before the
+    // window opens, and by startVideo once the video has started: nothing when no SDL 2 is loaded.
     static std::optional<Sdl2Calls> find();
 
     // The first of SDL 2's windows, the one the SDL 1.2 over it shows the game in; nullptr while
@@ -48,6 +48,7 @@ struct Sdl2Calls {
     int (*getWindowInfo)(void*, Sdl2WindowInfo*) = nullptr; // SDL_GetWindowWMInfo
     void* (*createSystemCursor)(int) = nullptr;              // SDL_CreateSystemCursor
     void (*setCursor)(void*) = nullptr;                      // SDL_SetCursor
+    int (*showCursor)(int) = nullptr;                        // SDL_ShowCursor
     void (*setWindowBordered)(void*, int) = nullptr;         // SDL_SetWindowBordered
     int (*setHint)(const char*, const char*) = nullptr;      // SDL_SetHint
     void (*addEventWatch)(int (*)(void*, void*), void*) = nullptr; // SDL_AddEventWatch

@@ -1,6 +1,7 @@
 // idle_sleep_test.cpp -- the main thread's sleep between input passes, seen from the probe
 // program: an idle game sleeps long, input ends the sleep at once, a held key keeps the passes
-// short. On a bare X server, or natively on Wayland (weston) where the probe speaks Wayland.
+// short, and going full screen holds no pointer. On a bare X server, or natively on Wayland (weston)
+// where the probe speaks Wayland.
 #include "desktop.h"
 #include "probe_library.h"
 #include "patience.h"
@@ -37,12 +38,15 @@ protected:
     // Starts the probe with a routine and waits until it says "ready". Its window covers the
     // 640 x 480 screen, so screen and window positions are the same: on the bare server the window
     // stands at the corner, and on Wayland, where the compositor places windows, it goes full screen.
-    std::unique_ptr<Process> launch(const std::string& routine)
+    // A screen argument of the probe's ("fullonmove") may be given.
+    std::unique_ptr<Process> launch(const std::string& routine, const std::string& screen = "")
     {
         std::vector<std::string> args{QUAVER_PROBE, routine};
         support::Environment environment = desktop_->environment();
         // The window goes full screen from its frame, which must not leave it standing off.
-        if (GetParam() == Shell::weston)
+        if (!screen.empty())
+            args.push_back(screen);
+        else if (GetParam() == Shell::weston)
             args.push_back("full");
         auto probe = std::make_unique<Process>(args, environment);
         EXPECT_TRUE(probe->waitForLine("ready", patience)) << probe->output();
@@ -217,6 +221,33 @@ TEST_P(IdleSleep, InputReadAheadOfTheSleepIsTakenWithoutSleeping)
     }
     EXPECT_TRUE(counted) << "the press never came alone after the read ahead began\n" << probe->output();
     quit(*probe);
+}
+
+// Going full screen holds no pointer: the pointer, over the window and hidden until the game shows
+// it after full screen, is neither taken into the relative mode of the SDL 2 beneath nor locked on
+// Wayland (where SDL 2 makes a lock of a hidden pointer's warp). Held so, it would stay where it
+// stood for the moves made before it is shown, out of step with the mouse from then on.
+TEST_P(IdleSleep, GoingFullScreenWithThePointerHiddenNeverHoldsIt)
+{
+    if (!probeRunsOnCompat())
+        GTEST_SKIP() << "the classic library has no SDL 2 beneath it";
+    auto probe = launch("input", "fullonmove");
+    bool seen = false;
+    for (const auto deadline = std::chrono::steady_clock::now() + patience; !seen && std::chrono::steady_clock::now() < deadline;) {
+        ASSERT_TRUE(support::moveMouse(display(), 321, 240) && support::moveMouse(display(), 320, 240));
+        seen = probe->waitForLine("mouse ", 500ms).has_value();
+    }
+    ASSERT_TRUE(seen) << probe->output();
+    ASSERT_TRUE(probe->waitForLine(" full", patience)) << probe->output();
+    // Once the main thread sleeps, what the switch asked of the compositor has reached it.
+    ASSERT_TRUE(probe->waitForLine("slept ", patience)) << probe->output();
+    ASSERT_TRUE(support::moveMouse(display(), 101, 200) && support::moveMouse(display(), 100, 200));
+    ASSERT_TRUE(support::pressKey(display(), "k"));
+    ASSERT_TRUE(probe->waitForLine("shown", patience)) << probe->output();
+    EXPECT_TRUE(pointAt(*probe, 100, 200)) << "the pointer stayed where it was held\n" << probe->output();
+    quit(*probe);
+    const std::vector<std::string> lines = probe->lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "relative mode on"), 0) << probe->output();
 }
 
 // While the main thread sleeps on the Wayland connection, another reader of it (SDL 3 has one on a

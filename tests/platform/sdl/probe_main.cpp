@@ -1,7 +1,10 @@
 // probe_main.cpp -- a small program on the real SDL platform that tests drive under a private X server.
 //
 // argv[1] names the routine; each routine reports on stdout, one line a fact, so the test can
-// follow it. "ready" means the window is up and the routine waits for the test.
+// follow it. "ready" means the window is up and the routine waits for the test. A last argument
+// "full" takes the window full screen before the pointer is shown; "fullonmove" does so once the
+// first mouse record came ("ready" before it), and shows the pointer only at the next key press
+// ("shown").
 #include "sdl/backing.h"
 #include "sdl/program.h"
 #include "sdl/x11/window_info.h"
@@ -44,6 +47,10 @@
 // is made. Asked with the key x, the main thread says "raw events N" at the end of its next input
 // pass: N raw XInput 2 event types that the X server holds selected for the program's own
 // connection on the root window, and so sends it with every movement.
+//
+// Beneath an SDL 1.2 over SDL 2 it says "relative mode on" when it finds SDL 2's relative mouse
+// mode on, which holds the pointer (on Wayland locks it where it stands), and "relative mode off"
+// when it finds it off again: looked at as each display mode is set and at each input pass.
 namespace {
 
 std::atomic<long> presents{0};
@@ -59,6 +66,7 @@ bool lastSleepRanOut = false; // main thread only
 bool sayButtonsTaken = false;   // set before the main thread starts
 bool sayBacking = false;        // set before the main thread starts; said once, then cleared
 bool sayKeyTimes = false;       // set before the main thread starts
+bool fullScreenOnMove = false;  // set before the game thread starts
 std::atomic<bool> rawSelectionAsked{false};
 constexpr int readAheadPatience = 60000;
 std::atomic<bool> rivalArmed{false};
@@ -69,6 +77,21 @@ template <typename Function>
 Function libraryCall(const char* name)
 {
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+// Says SDL 2's relative mouse mode as it changes, from the main thread.
+void watchRelativeMode()
+{
+    static const auto relativeMode = [] {
+        void* sdl2 = platform::loadedLibrary("libSDL2-2.0.so.0");
+        return sdl2 != nullptr ? platform::libraryCall<int (*)()>(sdl2, "SDL_GetRelativeMouseMode") : nullptr;
+    }();
+    static bool said = false;
+    if (relativeMode == nullptr || (relativeMode() != 0) == said)
+        return;
+    said = !said;
+    std::printf("relative mode %s\n", said ? "on" : "off");
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -91,6 +114,7 @@ extern "C" SDL_Surface* SDL_SetVideoMode(int width, int height, int bitsPerPixel
             (surface->flags & SDL_FULLSCREEN) != 0 ? "full" : "window");
         std::fflush(stdout);
     }
+    watchRelativeMode();
     return surface;
 }
 
@@ -260,6 +284,8 @@ extern "C" int SDL_PollEvent(SDL_Event* event)
     const int got = poll(event);
     if (got == 0)
         ++inputPasses;
+    if (got == 0 && pthread_equal(pthread_self(), mainThread))
+        watchRelativeMode();
     if (got == 0 && pthread_equal(pthread_self(), mainThread) && rawSelectionAsked.exchange(false))
         sayRawSelection();
     if (got == 1 && sayKeyTimes && event->type == SDL_KEYDOWN) {
@@ -324,10 +350,21 @@ void serveInput(Platform& machine, bool fullScreen, const std::function<void()>&
     const std::function<void(const std::string&)>& onKey)
 {
     makeScreen(machine);
-    if (fullScreen)
+    if (fullScreenOnMove) {
+        // The switch finds the pointer over the window, where the library has seen it; the pointer
+        // stays hidden in full screen until the next key press.
+        say("ready");
+        do
+            machine.waitForMouseRecordOrKey();
+        while (machine.takeMouseRecord() == 0);
+        sayMouseRecord(machine);
         machine.goFullScreen();
+        machine.waitForKeyPress();
+    } else if (fullScreen) {
+        machine.goFullScreen();
+    }
     machine.showPointer();
-    say("ready");
+    say(fullScreenOnMove ? "shown" : "ready");
     for (;;) {
         machine.waitForMouseRecordOrKey();
         while (machine.takeMouseRecord() != 0)
@@ -476,6 +513,7 @@ int main(int argc, char** argv)
     sayButtonsTaken = routine == "readahead";
     sayBacking = routine == "backing";
     sayKeyTimes = routine == "repeat";
+    fullScreenOnMove = argc > 2 && std::strcmp(argv[argc - 1], "fullonmove") == 0;
     return platform::runSdlProgram(argv[0], [&](Platform& machine) {
         if (routine == "input" || routine == "backing" || routine == "repeat")
             echoInput(machine, fullScreen);
