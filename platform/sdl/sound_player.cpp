@@ -180,7 +180,36 @@ bool SoundPlayer::openOutput()
             return false;
         }
     }
+    watchOutputDevice();
     return true;
+}
+
+void SoundPlayer::watchOutputDevice()
+{
+    if (runningLibrary() != Backing::Library::overSdl2)
+        return;
+    std::optional<Sdl2Calls> sdl2 = Sdl2Calls::find();
+    if (!sdl2 || !sdl2->addEventWatch || !sdl2->delEventWatch || !sdl2->countAudioDevices)
+        return;
+    sdl2_ = sdl2;
+    sdl2_->addEventWatch(seeDeviceEvent, this);
+    watching_ = true;
+}
+
+void SoundPlayer::unwatchOutputDevice()
+{
+    if (watching_)
+        sdl2_->delEventWatch(seeDeviceEvent, this);
+    watching_ = false;
+}
+
+int SoundPlayer::seeDeviceEvent(void* player, void* event)
+{
+    SoundPlayer& self = *static_cast<SoundPlayer*>(player);
+    // A device of several going away leaves the output on another (SDL moves it to the new default).
+    if (Sdl2Calls::outputDeviceRemoved(event) && self.sdl2_->countAudioDevices(0) == 0)
+        self.deviceGone_ = true;
+    return 1;
 }
 
 bool SoundPlayer::openDevice()
@@ -367,7 +396,13 @@ void SoundPlayer::play(const std::string& path)
         return;
     }
     // The library stops its output for good when the device or the server behind it goes away;
-    // one library's driver stops asking for buffers instead.
+    // one library's driver stops asking for buffers instead, and SDL 3 goes on asking but tells
+    // of the device's removal.
+    if (deviceGone_) {
+        SDL_SetError("the audio device went away");
+        loseOutput();
+        return;
+    }
     if (deviceOpen_ && (SDL_GetAudioStatus() == SDL_AUDIO_STOPPED || stalled())) {
         loseOutput();
         return;
@@ -473,6 +508,7 @@ void SoundPlayer::close()
         keeper.join();
     }
     std::lock_guard<std::mutex> hold(lock_);
+    unwatchOutputDevice();
     if (!open_)
         return;
     closeDevice();
