@@ -6,6 +6,7 @@
 #include "sdl/backing.h"
 
 #include "services/file_bytes.h"
+#include "services/thread_start.h"
 #include "sound/note_mixer.h"
 #include "sound/resample.h"
 #include "sound/wav_rebuild.h"
@@ -22,7 +23,6 @@
 #include <optional>
 #include <thread>
 #include <string>
-#include <system_error>
 #include <utility>
 
 namespace platform {
@@ -168,15 +168,13 @@ bool SoundPlayer::openOutput()
     char driver[32] = "";
     closesToRest_ = SDL_AudioDriverName(driver, sizeof driver) && std::string(driver) != "disk";
     if (mixer_) {
-        try {
-            outputKeeper_ = std::thread([this] { keepOutput(); });
-        } catch (const std::system_error& error) {
+        if (const std::optional<std::string> trouble = startThread(outputKeeper_, [this] { keepOutput(); })) {
             // Without a thread to keep it, the output is no output: the same end as one that cannot open.
             closeDevice();
             mixer_.reset();
             open_ = false;
             releaseAudioSubsystem();
-            SDL_SetError("no thread to keep the output with: %s", error.code().message().c_str());
+            SDL_SetError("no thread to keep the output with: %s", trouble->c_str());
             return false;
         }
     }
@@ -205,11 +203,16 @@ void SoundPlayer::unwatchOutputDevice()
 
 int SoundPlayer::seeDeviceEvent(void* player, void* event)
 {
-    SoundPlayer& self = *static_cast<SoundPlayer*>(player);
-    // A device of several going away leaves the output on another (SDL moves it to the new default).
-    if (Sdl2Calls::outputDeviceRemoved(event) && self.sdl2_->countAudioDevices(0) == 0)
-        self.deviceGone_ = true;
+    // Called with the library's own locks held: it only takes note.
+    if (Sdl2Calls::outputDeviceRemoved(event))
+        static_cast<SoundPlayer*>(player)->deviceRemoved_ = true;
     return 1;
+}
+
+bool SoundPlayer::deviceGone()
+{
+    // A device of several going away leaves the output on another (SDL moves it to the new default).
+    return deviceRemoved_.exchange(false) && sdl2_->countAudioDevices(0) == 0;
 }
 
 bool SoundPlayer::openDevice()
@@ -224,7 +227,14 @@ bool SoundPlayer::openDevice()
     // The notes are mixed as 16-bit samples; an output of any other kind stays silent.
     if (Mix_QuerySpec(&rate, &format, &channels) != 0 && format == AUDIO_S16SYS &&
         channels >= 1 && channels <= NoteMixer::maxChannels) {
-        mixer_ = std::make_unique<NoteMixer>(channels, rate);
+        try {
+            mixer_ = std::make_unique<NoteMixer>(channels, rate);
+        } catch (const std::bad_alloc&) {
+            closeDevice();
+            mixer_.reset();
+            SDL_SetError("no memory to mix the notes in");
+            return false;
+        }
         rate_ = rate;
         const double mixSeconds = double(shape.frames) / shape.rate;
         quietMixesBeforeRest_ = std::max(leastQuietMixes, std::size_t(quietSecondsBeforeRest / mixSeconds));
@@ -398,7 +408,7 @@ void SoundPlayer::play(const std::string& path)
     // The library stops its output for good when the device or the server behind it goes away;
     // one library's driver stops asking for buffers instead, and SDL 3 goes on asking but tells
     // of the device's removal.
-    if (deviceGone_) {
+    if (watching_ && deviceGone()) {
         SDL_SetError("the audio device went away");
         loseOutput();
         return;

@@ -72,8 +72,10 @@ private:
     void watchOutputDevice();
     // Ends the watch (main thread, at the end).
     void unwatchOutputDevice();
-    // The watch, on the thread that pumps SDL 2's events: an output device removed, and none left.
+    // The watch, on the thread that pumps SDL 2's events: notes an output device's removal.
     static int seeDeviceEvent(void* player, void* event);
+    // With lock_ held: whether an output device was removed since the last look, and none is left.
+    bool deviceGone();
     // The note's sound at the output's format, read whole from its file (nothing for a file that
     // is not a sound): the one kept from its last play while the file holds the same bytes, else
     // converted anew and kept.
@@ -111,7 +113,7 @@ private:
     bool lost_ = false;         // the output went away mid-game: silence from then on
     std::optional<Sdl2Calls> sdl2_;       // the SDL 2 whose events it watches
     bool watching_ = false;
-    std::atomic<bool> deviceGone_{false}; // SDL 2 told of the output device's removal, none being left
+    std::atomic<bool> deviceRemoved_{false}; // SDL 2 told of an output device's removal
 
     // The mixes so far and the last one's time and length, kept by the audio thread for the resting one.
     using MixClock = std::chrono::steady_clock;
