@@ -187,7 +187,8 @@ void SoundPlayer::watchOutputDevice()
     if (runningLibrary() != Backing::Library::overSdl2)
         return;
     std::optional<Sdl2Calls> sdl2 = Sdl2Calls::find();
-    if (!sdl2 || !sdl2->addEventWatch || !sdl2->delEventWatch || !sdl2->countAudioDevices)
+    // Work-around (SDL 3.4): a lost device goes on asking for buffers, so only its removal event tells.
+    if (!sdl2 || !sdl2->overSdl3 || !sdl2->addEventWatch || !sdl2->delEventWatch || !sdl2->countAudioDevices)
         return;
     sdl2_ = sdl2;
     sdl2_->addEventWatch(seeDeviceEvent, this);

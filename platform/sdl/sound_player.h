@@ -67,8 +67,8 @@ private:
     void fadeOutSounding();
     // With lock_ held: the output is gone; says so once, and every later play is silent.
     void loseOutput();
-    // Beneath an SDL 1.2 over SDL 2: watches SDL 2's events for the output device going away, which
-    // SDL 3 (beneath sdl2-compat) tells while it goes on asking for buffers as if it played.
+    // Beneath an SDL 1.2 over sdl2-compat over SDL 3: watches SDL 2's events for the output device
+    // going away, which SDL 3 tells while it goes on asking for buffers as if it played.
     void watchOutputDevice();
     // Ends the watch (main thread, at the end).
     void unwatchOutputDevice();
