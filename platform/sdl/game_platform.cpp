@@ -9,6 +9,7 @@
 #include <new>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 
@@ -36,8 +37,8 @@ private:
     GamePlatform& machine_;
 };
 
-GamePlatform::GamePlatform(ThreadBridge& bridge)
-    : bridge_(bridge), sound_([this] { endWith(audioFailureStatus); })
+GamePlatform::GamePlatform(ThreadBridge& bridge, std::function<int(const char*)> noDisplay)
+    : bridge_(bridge), noDisplay_(std::move(noDisplay)), sound_([this] { endWith(audioFailureStatus); })
 {
 }
 
@@ -93,8 +94,18 @@ ImageHandle GamePlatform::createScreenImage(int width, int height, int depth)
         fail(illegalFunctionCall);
         return invalidHandle;
     }
-    Image image(width, height, 0);
-    const ImageHandle handle = bridge_.withScreen([&](ScreenState& screen) { return screen.images.add(std::move(image)); });
+    // Without room for the screen image there is no screen to show: the end of a display that
+    // cannot be set up.
+    ImageHandle handle = invalidHandle;
+    bool made = true;
+    try {
+        Image image(width, height, 0);
+        handle = bridge_.withScreen([&](ScreenState& screen) { return screen.images.add(std::move(image)); });
+    } catch (const std::bad_alloc&) {
+        made = false;
+    }
+    if (!made)
+        endWith(noDisplay_("no display: no memory for the screen image"));
     if (handle == invalidHandle)
         fail(illegalFunctionCall);
     return handle;

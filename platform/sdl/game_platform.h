@@ -10,11 +10,16 @@
 #include "sdl/sound_player.h"
 #include "services/thread_bridge.h"
 
+#include <functional>
+#include <string>
+
 namespace platform {
 
 class GamePlatform final : public Platform {
 public:
-    explicit GamePlatform(ThreadBridge& bridge);
+    // noDisplay says in one line why the game has no screen to show, without taking memory, and
+    // gives the exit status for it (the main thread's, for a display that cannot be set up).
+    GamePlatform(ThreadBridge& bridge, std::function<int(const char*)> noDisplay);
 
     ImageHandle createScreenImage(int width, int height, int depth) override;
     void showScreenImage(ImageHandle image) override;
@@ -71,6 +76,7 @@ private:
     void onScreen(F&& f);
 
     ThreadBridge& bridge_;
+    std::function<int(const char*)> noDisplay_;
     ErrorSlot errors_;
     int callsMade_ = 0; // platform calls made so far: the error dialog names the failing one by its number
     std::uint64_t seenResets_ = 0; // the mouse ring's resets as of the game's last read of it

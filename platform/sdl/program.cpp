@@ -9,6 +9,7 @@
 #include "sdl/x11/window_identity.h"
 #include "services/program_folder.h"
 #include "services/thread_bridge.h"
+#include "services/thread_start.h"
 
 #include <SDL.h>
 
@@ -28,12 +29,13 @@ constexpr int keyRepeatInterval = 30;
 // Exit status when there is no display to open the window on.
 constexpr int noDisplayStatus = 1;
 
-// One line on standard error, and the exit status for it.
-int noDisplay(const char* argv0, const std::string& why)
+// One line on standard error, and the exit status for it. It takes no memory of its own: the game
+// thread says it when there is none left for the screen image.
+int noDisplay(const char* argv0, const char* why)
 {
     const char* slash = argv0 != nullptr ? std::strrchr(argv0, '/') : nullptr;
     const char* name = slash != nullptr ? slash + 1 : (argv0 != nullptr ? argv0 : "quavermimic");
-    std::fprintf(stderr, "%s: %s\n", name, why.c_str());
+    std::fprintf(stderr, "%s: %s\n", name, why);
     return noDisplayStatus;
 }
 
@@ -45,7 +47,7 @@ int runSdlProgram(const char* argv0, const std::function<void(Platform&)>& gameR
     claimWindowClass();
     prepareLibraryEnvironment();
     if (const std::optional<std::string> trouble = startVideo())
-        return noDisplay(argv0, *trouble);
+        return noDisplay(argv0, trouble->c_str());
     SdlDisplay display;
     const std::optional<Backing> backing = display.openWindow();
     if (!backing) {
@@ -62,19 +64,18 @@ int runSdlProgram(const char* argv0, const std::function<void(Platform&)>& gameR
         shared.emplace(pointerNow());
     } catch (const std::system_error& error) {
         SDL_Quit();
-        return noDisplay(argv0, std::string("no display: ") + error.what());
+        return noDisplay(argv0, (std::string("no display: ") + error.what()).c_str());
     }
     ThreadBridge& bridge = *shared;
-    GamePlatform machine(bridge);
+    GamePlatform machine(bridge, [argv0](const char* why) { return noDisplay(argv0, why); });
     std::thread game;
-    try {
-        game = std::thread([&] {
-            gameRoutine(machine);
-            machine.routineReturned();
-        });
-    } catch (const std::system_error& error) {
+    const std::optional<std::string> noGameThread = startThread(game, [&] {
+        gameRoutine(machine);
+        machine.routineReturned();
+    });
+    if (noGameThread) {
         SDL_Quit();
-        return noDisplay(argv0, "no display: no thread to run the game on: " + error.code().message());
+        return noDisplay(argv0, ("no display: no thread to run the game on: " + *noGameThread).c_str());
     }
 
     const Closing closing = MainLoop(bridge, display, machine, *backing).run();

@@ -6,6 +6,7 @@
 #include "sdl/backing.h"
 
 #include "services/file_bytes.h"
+#include "services/thread_start.h"
 #include "sound/note_mixer.h"
 #include "sound/resample.h"
 #include "sound/wav_rebuild.h"
@@ -22,7 +23,6 @@
 #include <optional>
 #include <thread>
 #include <string>
-#include <system_error>
 #include <utility>
 
 namespace platform {
@@ -172,19 +172,52 @@ bool SoundPlayer::openOutput()
     char driver[32] = "";
     closesToRest_ = SDL_AudioDriverName(driver, sizeof driver) && std::string(driver) != "disk";
     if (mixer_) {
-        try {
-            outputKeeper_ = std::thread([this] { keepOutput(); });
-        } catch (const std::system_error& error) {
+        if (const std::optional<std::string> trouble = startThread(outputKeeper_, [this] { keepOutput(); })) {
             // Without a thread to keep it, the output is no output: the same end as one that cannot open.
             closeDevice();
             mixer_.reset();
             open_ = false;
             releaseAudioSubsystem();
-            SDL_SetError("no thread to keep the output with: %s", error.code().message().c_str());
+            SDL_SetError("no thread to keep the output with: %s", trouble->c_str());
             return false;
         }
     }
+    watchOutputDevice();
     return true;
+}
+
+void SoundPlayer::watchOutputDevice()
+{
+    if (runningLibrary() != Backing::Library::overSdl2)
+        return;
+    std::optional<Sdl2Calls> sdl2 = Sdl2Calls::find();
+    // Work-around (SDL 3.4): a lost device goes on asking for buffers, so only its removal event tells.
+    if (!sdl2 || !sdl2->overSdl3 || !sdl2->addEventWatch || !sdl2->delEventWatch || !sdl2->countAudioDevices)
+        return;
+    sdl2_ = sdl2;
+    sdl2_->addEventWatch(seeDeviceEvent, this);
+    watching_ = true;
+}
+
+void SoundPlayer::unwatchOutputDevice()
+{
+    if (watching_)
+        sdl2_->delEventWatch(seeDeviceEvent, this);
+    watching_ = false;
+}
+
+int SoundPlayer::seeDeviceEvent(void* player, void* event)
+{
+    // Called with the library's own locks held: it only takes note.
+    if (Sdl2Calls::outputDeviceRemoved(event))
+        static_cast<SoundPlayer*>(player)->deviceRemoved_ = true;
+    return 1;
+}
+
+bool SoundPlayer::deviceGone()
+{
+    // A device of several going away leaves the output on another (SDL moves it to the new default).
+    return deviceRemoved_.exchange(false) && sdl2_->countAudioDevices(0) == 0;
 }
 
 bool SoundPlayer::openDevice()
@@ -199,7 +232,14 @@ bool SoundPlayer::openDevice()
     // The notes are mixed as 16-bit samples; an output of any other kind stays silent.
     if (Mix_QuerySpec(&rate, &format, &channels) != 0 && format == AUDIO_S16SYS &&
         channels >= 1 && channels <= NoteMixer::maxChannels) {
-        mixer_ = std::make_unique<NoteMixer>(channels, rate);
+        try {
+            mixer_ = std::make_unique<NoteMixer>(channels, rate);
+        } catch (const std::bad_alloc&) {
+            closeDevice();
+            mixer_.reset();
+            SDL_SetError("no memory to mix the notes in");
+            return false;
+        }
         rate_ = rate;
         SDL_LockAudio();
         mixesAtOpen_ = mixes_;
@@ -379,7 +419,13 @@ void SoundPlayer::play(const std::string& path)
         return;
     }
     // The library stops its output for good when the device or the server behind it goes away;
-    // one library's driver stops asking for buffers instead.
+    // one library's driver stops asking for buffers instead, and SDL 3 goes on asking but tells
+    // of the device's removal.
+    if (watching_ && deviceGone()) {
+        SDL_SetError("the audio device went away");
+        loseOutput();
+        return;
+    }
     if (deviceOpen_ && (SDL_GetAudioStatus() == SDL_AUDIO_STOPPED || stalled())) {
         loseOutput();
         return;
@@ -486,6 +532,7 @@ void SoundPlayer::close()
         keeper.join();
     }
     std::lock_guard<std::mutex> hold(lock_);
+    unwatchOutputDevice();
     if (!open_)
         return;
     closeDevice();

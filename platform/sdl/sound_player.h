@@ -1,12 +1,16 @@
 // sound_player.h -- the one sound stream: each new file ends the one before.
 #pragma once
 
+#include "sdl/sdl2/sdl2_calls.h"
+
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,6 +71,15 @@ private:
     void fadeOutSounding();
     // With lock_ held: the output is gone; says so once, and every later play is silent.
     void loseOutput();
+    // Beneath an SDL 1.2 over sdl2-compat over SDL 3: watches SDL 2's events for the output device
+    // going away, which SDL 3 tells while it goes on asking for buffers as if it played.
+    void watchOutputDevice();
+    // Ends the watch (main thread, at the end).
+    void unwatchOutputDevice();
+    // The watch, on the thread that pumps SDL 2's events: notes an output device's removal.
+    static int seeDeviceEvent(void* player, void* event);
+    // With lock_ held: whether an output device was removed since the last look, and none is left.
+    bool deviceGone();
     // The note's sound at the output's format, read whole from its file (nothing for a file that
     // is not a sound): the one kept from its last play while the file holds the same bytes, else
     // converted anew and kept.
@@ -102,6 +115,9 @@ private:
     bool closesToRest_ = false; // the output rests closed (every driver but disk)
     bool deviceOpen_ = false;   // the mixer's output is open now
     bool lost_ = false;         // the output went away mid-game: silence from then on
+    std::optional<Sdl2Calls> sdl2_;       // the SDL 2 whose events it watches
+    bool watching_ = false;
+    std::atomic<bool> deviceRemoved_{false}; // SDL 2 told of an output device's removal
 
     // The mixes so far and the last one's time and length, kept by the audio thread for the resting one.
     using MixClock = std::chrono::steady_clock;

@@ -164,5 +164,44 @@ TEST_F(Shortages, noThreadForTheSoundEndsTheGameAtItsFirstNoteWith10001)
     EXPECT_LE(threads, mostTried) << "the game did not play with " << mostTried << " threads";
 }
 
+// An address-space limit of so many bytes; and whether a run under one had its game thread: the
+// libraries loaded (the loader ends with 127), and the game did not end for want of a display before
+// its first call (status 1 but for the screen image).
+std::vector<std::string> addressSpace(std::uint64_t bytes) { return {"as=" + std::to_string(bytes)}; }
+
+constexpr char noScreenImage[] = "quavermimic: no display: no memory for the screen image";
+
+bool forWantOfTheScreenImage(const RunEnd& end)
+{
+    return !end.played && end.status == 1 && end.lines.size() == 1 && end.lines[0] == noScreenImage;
+}
+
+bool hadItsGameThread(const RunEnd& end)
+{
+    if (end.played || end.dialog)
+        return true;
+    if (!end.status || *end.status == 127)
+        return false;
+    return *end.status != 1 || forWantOfTheScreenImage(end);
+}
+
+// The screen image is the game's first call, right after its thread's stack: under the least
+// address space (to a quarter MiB, found by halving) in which the game thread is had, the game ends
+// as a display that cannot be set up, with its one line, never by an abort.
+TEST_F(Shortages, noRoomForTheScreenImageEndsTheGameAsWithoutADisplay)
+{
+    constexpr std::uint64_t step = 256 * 1024;
+    std::uint64_t without = 16 * 1024 * 1024, with = 256 * 1024 * 1024;
+    ASSERT_FALSE(hadItsGameThread(runUnder(addressSpace(without))));
+    ASSERT_TRUE(hadItsGameThread(runUnder(addressSpace(with))));
+    while (with - without > step) {
+        const std::uint64_t middle = (without + with) / 2 / step * step;
+        (hadItsGameThread(runUnder(addressSpace(middle))) ? with : without) = middle;
+    }
+    SCOPED_TRACE("as=" + std::to_string(with));
+    const RunEnd end = runUnder(addressSpace(with));
+    EXPECT_TRUE(forWantOfTheScreenImage(end)) << describe(end);
+}
+
 } // namespace
 } // namespace e2e

@@ -19,6 +19,13 @@ struct Sdl2WindowInfo {
         std::uint8_t size[64];
     } info;
 };
+// SDL 2's SDL_AudioDeviceEvent, the start of its SDL_Event for a device added or removed.
+struct Sdl2AudioDeviceEvent {
+    std::uint32_t type;
+    std::uint32_t timestamp;
+    std::uint32_t which;
+    std::uint8_t capture;
+};
 
 namespace {
 
@@ -30,6 +37,7 @@ constexpr char sdl3Name[] = "libSDL3.so.0";
 // makes one or two before the game's window is up.
 constexpr std::uint32_t windowNumbersTried = 64;
 constexpr int sdl2WaylandSubsystem = 6; // SDL_SYSWM_WAYLAND
+constexpr std::uint32_t sdl2AudioDeviceRemoved = 0x1101; // SDL_AUDIODEVICEREMOVED
 
 static_assert(offsetof(Sdl2WindowInfo, info) == 8, "the union follows the version and the subsystem, 8-aligned");
 
@@ -54,12 +62,19 @@ std::optional<Sdl2Calls> Sdl2Calls::find()
     calls.delEventWatch = libraryCall<decltype(calls.delEventWatch)>(sdl2, "SDL_DelEventWatch");
     calls.getMouseState = libraryCall<decltype(calls.getMouseState)>(sdl2, "SDL_GetMouseState");
     calls.getWindowSize = libraryCall<decltype(calls.getWindowSize)>(sdl2, "SDL_GetWindowSize");
+    calls.countAudioDevices = libraryCall<decltype(calls.countAudioDevices)>(sdl2, "SDL_GetNumAudioDevices");
     dlclose(sdl2);
     if (void* sdl3 = loadedLibrary(sdl3Name)) {
         calls.overSdl3 = true;
         dlclose(sdl3);
     }
     return calls;
+}
+
+bool Sdl2Calls::outputDeviceRemoved(const void* event)
+{
+    const auto* device = static_cast<const Sdl2AudioDeviceEvent*>(event);
+    return device->type == sdl2AudioDeviceRemoved && device->capture == 0;
 }
 
 void* Sdl2Calls::firstWindow() const

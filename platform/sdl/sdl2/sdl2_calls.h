@@ -51,10 +51,16 @@ struct Sdl2Calls {
     int (*showCursor)(int) = nullptr;                        // SDL_ShowCursor
     void (*setWindowBordered)(void*, int) = nullptr;         // SDL_SetWindowBordered
     int (*setHint)(const char*, const char*) = nullptr;      // SDL_SetHint
-    void (*addEventWatch)(int (*)(void*, void*), void*) = nullptr; // SDL_AddEventWatch
-    void (*delEventWatch)(int (*)(void*, void*), void*) = nullptr; // SDL_DelEventWatch
+    // A watch on SDL 2's events, called with SDL 2's SDL_Event as each is queued, on the thread
+    // that queues it (the audio device's on the one that pumps the events).
+    using EventWatch = int (*)(void* data, void* event);
+    void (*addEventWatch)(EventWatch, void*) = nullptr;      // SDL_AddEventWatch
+    void (*delEventWatch)(EventWatch, void*) = nullptr;      // SDL_DelEventWatch
     std::uint32_t (*getMouseState)(int*, int*) = nullptr;   // SDL_GetMouseState
     void (*getWindowSize)(void*, int*, int*) = nullptr;      // SDL_GetWindowSize
+    int (*countAudioDevices)(int capture) = nullptr;         // SDL_GetNumAudioDevices
+    // Whether SDL 2's event tells of an output device that went away (not a capture device).
+    static bool outputDeviceRemoved(const void* event);
     // Whether the SDL 2 is sdl2-compat over SDL 3, whose windows stand where they are asked to
     // with their inside, a window manager's frame around it.
     bool overSdl3 = false;

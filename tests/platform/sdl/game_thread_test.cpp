@@ -82,7 +82,8 @@ public:
 
 private:
     ThreadBridge bridge_;
-    std::unique_ptr<GamePlatform> machine_ = std::make_unique<GamePlatform>(bridge_);
+    std::unique_ptr<GamePlatform> machine_ =
+        std::make_unique<GamePlatform>(bridge_, [](const char*) { return 1; });
     std::thread thread_;
 };
 
