@@ -97,11 +97,17 @@ TEST(ClearedScreen, holdsItsLinesAndNothingElse)
     const std::vector<Line> generating{{12, 30, "Generating song..."}};
     EXPECT_EQ(clearedScreenMismatch(frame, origin, generating), "");
     EXPECT_EQ(clearedScreenMismatch(drawCells(readCells(frame, origin)), {0, 0}, generating), "") << "kept";
-    for (const auto& [row, column] : {std::pair{30, 80}, {1, 1}}) {
+    // A glyph anywhere else, or one pixel of picture, is more than a cleared screen holds.
+    for (const auto& [row, column] : {std::pair{30, 80}, {1, 1}, {20, 5}}) {
         Frame marked = frame;
-        paint(marked, origin, row, column, "x");
-        EXPECT_NE(clearedScreenMismatch(marked, origin, generating), "");
-        EXPECT_NE(clearedScreenMismatch(drawCells(readCells(marked, origin)), {0, 0}, generating), "") << "kept";
+        if (row == 20) {
+            const Point corner = cellCorner(origin, row, column);
+            marked.rgb[std::size_t(corner.y + 3) * std::size_t(marked.width) + std::size_t(corner.x + 2)] = 0x203040;
+        } else {
+            paint(marked, origin, row, column, "x");
+        }
+        EXPECT_NE(clearedScreenMismatch(marked, origin, generating), "") << row << ", " << column;
+        EXPECT_NE(clearedScreenMismatch(drawCells(readCells(marked, origin)), {0, 0}, generating), "") << "kept: " << row << ", " << column;
     }
 }
 
