@@ -169,4 +169,3 @@ std::vector<Screenful> ScreenWatch::screenfuls(std::size_t from) const
 }
 
 } // namespace e2e
-
