@@ -92,15 +92,18 @@ std::optional<ImagePlace> waitForKeyboard(GameSession& session, const std::funct
 }
 
 // Waits for the keyboard shown full screen, and looks there from then on; the pointer rests in the
-// corner after.
-void expectFullScreenKeyboard(GameSession& session)
+// corner after. Given where the game showed it full screen before, waits for it there: a window in
+// the middle of the display, on its way to a full screen that scales, shows for a moment as an
+// unscaled full screen would.
+void expectFullScreenKeyboard(GameSession& session, const std::optional<ImagePlace>& before = std::nullopt)
 {
+    const auto wanted = [&](const ImagePlace& seen) { return before ? seen == *before : fullScreen(seen); };
     const auto place = waitForKeyboard(session, [&](const ImagePlace& seen) {
-        return fullScreen(seen) && borderMismatch(session.screen(), seen).empty();
+        return wanted(seen) && borderMismatch(session.screen(), seen).empty();
     });
     ASSERT_TRUE(place) << "the keyboard did not show";
     ASSERT_TRUE(session.restPointer());
-    ASSERT_TRUE(fullScreen(*place)) << "the keyboard shows as " << describePlace(*place);
+    ASSERT_TRUE(wanted(*place)) << "the keyboard shows as " << describePlace(*place);
     EXPECT_EQ(borderMismatch(session.screen(), *place), "");
 }
 
@@ -175,6 +178,7 @@ TEST_P(OnADesktop, altEnterGoesToAWindowWhereTheKeysAnswerAndBackToFullScreenTwi
     GameSession session(desktop());
     ASSERT_EQ(session.trouble(), "");
     expectFullScreenKeyboard(session);
+    const ImagePlace fullScreenPlace = session.place();
     ASSERT_TRUE(session.pressKey("f"));
     ASSERT_EQ(session.waitForClearedScreen({{12, 30, "Free Play mode..."}}), "");
 
@@ -193,7 +197,7 @@ TEST_P(OnADesktop, altEnterGoesToAWindowWhereTheKeysAnswerAndBackToFullScreenTwi
 
         ASSERT_TRUE(session.restPointer());
         ASSERT_TRUE(session.pressKey("alt+Return"));
-        expectFullScreenKeyboard(session);
+        expectFullScreenKeyboard(session, fullScreenPlace);
         for (const char* code : {"D1", "B1"})
             EXPECT_TRUE(session.playKey(code)) << code << " missed back in full screen; " << session.story();
         if (HasFailure()) return;

@@ -30,10 +30,11 @@ TEST(DialogClick, theReleaseMadeWhileTheDialogIsUpEndsTheClicksReleaseWaitSoAfte
 
     // Free play, read after the first playback; should that note be the E, its dialog is answered Yes.
     ASSERT_TRUE(session.pressKey("f"));
-    ASSERT_EQ(session.waitForScreen(
-                  [&](const Frame& frame) {
-                      if (invalidHandleDialogMismatch(frame).empty()) session.pressKey("y");
-                      return textMismatch(frame, session.origin(), 12, 30, "Free Play mode...");
+    // The announcement stands for two seconds: seen in the watcher's record however late this looks.
+    ASSERT_EQ(session.waitForSeen(
+                  [&](const Frame& image, Point at, Reading reading, const std::string&) {
+                      if (invalidHandleDialogMismatch(image).empty()) session.pressKey("y");
+                      return textMismatch(image, at, 12, 30, "Free Play mode...", reading);
                   },
                   patience),
         "");

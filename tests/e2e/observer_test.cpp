@@ -71,6 +71,9 @@ TEST_P(TextCells, readOnlyWhatIsPrinted)
     paint(frame, origin, 12, 40, "Q");
     const TextCase& c = GetParam();
     EXPECT_EQ(textShown(frame, origin, c.row, c.column, c.text), c.shown) << textMismatch(frame, origin, c.row, c.column, c.text);
+    // The same from the cells a screen watcher keeps of the frame.
+    const Frame kept = drawCells(readCells(frame, origin));
+    EXPECT_EQ(textShown(kept, {0, 0}, c.row, c.column, c.text), c.shown) << "kept: " << textMismatch(kept, {0, 0}, c.row, c.column, c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextCells, testing::ValuesIn(textCases),
@@ -81,17 +84,31 @@ TEST(TextCellsOverAPicture, aGlyphOnColouredGroundIsNotText)
     Frame frame = blackFrame(640, 480, 0x203040);
     paint(frame, {0, 0}, 1, 68, "H = Help");
     EXPECT_TRUE(textShown(frame, {0, 0}, 1, 68, "H = Help"));
+    EXPECT_TRUE(textShown(drawCells(readCells(frame, {0, 0})), {0, 0}, 1, 68, "H = Help")) << "kept";
     frame.rgb[std::size_t(cellCorner({0, 0}, 1, 68).x)] = 0x203040; // one pixel of picture left in the 'H' cell
     EXPECT_FALSE(textShown(frame, {0, 0}, 1, 68, "H = Help"));
+    EXPECT_FALSE(textShown(drawCells(readCells(frame, {0, 0})), {0, 0}, 1, 68, "H = Help")) << "kept";
 }
 
 TEST(ClearedScreen, holdsItsLinesAndNothingElse)
 {
-    Frame frame = blackFrame(640, 480);
-    paint(frame, {0, 0}, 12, 30, "Generating song...");
-    EXPECT_EQ(clearedScreenMismatch(frame, {0, 0}, {{12, 30, "Generating song..."}}), "");
-    paint(frame, {0, 0}, 30, 80, "x");
-    EXPECT_NE(clearedScreenMismatch(frame, {0, 0}, {{12, 30, "Generating song..."}}), "");
+    Frame frame = blackFrame(800, 600);
+    paint(frame, origin, 12, 30, "Generating song...");
+    const std::vector<Line> generating{{12, 30, "Generating song..."}};
+    EXPECT_EQ(clearedScreenMismatch(frame, origin, generating), "");
+    EXPECT_EQ(clearedScreenMismatch(drawCells(readCells(frame, origin)), {0, 0}, generating), "") << "kept";
+    // A glyph anywhere else, or one pixel of picture, is more than a cleared screen holds.
+    for (const auto& [row, column] : {std::pair{30, 80}, {1, 1}, {20, 5}}) {
+        Frame marked = frame;
+        if (row == 20) {
+            const Point corner = cellCorner(origin, row, column);
+            marked.rgb[std::size_t(corner.y + 3) * std::size_t(marked.width) + std::size_t(corner.x + 2)] = 0x203040;
+        } else {
+            paint(marked, origin, row, column, "x");
+        }
+        EXPECT_NE(clearedScreenMismatch(marked, origin, generating), "") << row << ", " << column;
+        EXPECT_NE(clearedScreenMismatch(drawCells(readCells(marked, origin)), {0, 0}, generating), "") << "kept: " << row << ", " << column;
+    }
 }
 
 // The key looks rest on the data's pictures: each shows its own key pressed inside that key's

@@ -107,6 +107,13 @@ Frame grabAll(Display* display, Window window)
     return grab(display, window, 0, 0, attributes.width, attributes.height);
 }
 
+void blackenCorner(Frame& frame, int reach)
+{
+    for (int y = std::max(0, frame.height - reach); y < frame.height; ++y)
+        for (int x = std::max(0, frame.width - reach); x < frame.width; ++x)
+            frame.rgb[std::size_t(y) * std::size_t(frame.width) + std::size_t(x)] = 0;
+}
+
 bool writePpm(const Frame& frame, const std::string& path)
 {
     std::FILE* file = std::fopen(path.c_str(), "wb");

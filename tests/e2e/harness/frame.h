@@ -48,6 +48,10 @@ Frame grab(Display* display, Window window, int left, int top, int width, int he
 // The whole window.
 Frame grabAll(Display* display, Window window);
 
+// Blackens the last `reach` rows and columns of a whole window's frame at its bottom-right corner,
+// where a compositor draws the pointer at rest.
+void blackenCorner(Frame& frame, int reach);
+
 // Writes the frame as a binary PPM picture, for a person to look at after a failure.
 bool writePpm(const Frame& frame, const std::string& path);
 

@@ -141,7 +141,7 @@ GameSession::GameSession(SessionOptions options)
         trouble_ = listener_->trouble();
         return;
     }
-    watch_ = std::make_unique<ScreenWatch>(desktop_.display(), *looks_, place_, 0, options_.watchInterval);
+    watch_ = std::make_unique<ScreenWatch>(desktop_.display(), *looks_, place_, 0, options_.watchInterval, pointerReach());
     if (options_.beforeLaunch) options_.beforeLaunch(desktop_.display());
     // On a desktop the game's window opens under the pointer and goes full screen around it.
     if (options_.shell != support::Shell::none && !pointerToMiddle()) {
@@ -200,7 +200,7 @@ void GameSession::lookAt(ImagePlace place)
 {
     watch_.reset();
     place_ = place;
-    watch_ = std::make_unique<ScreenWatch>(desktop_.display(), *looks_, place_, 0, options_.watchInterval);
+    watch_ = std::make_unique<ScreenWatch>(desktop_.display(), *looks_, place_, 0, options_.watchInterval, pointerReach());
 }
 
 std::optional<ImagePlace> GameSession::findKeyboard(Clock::duration timeout)
@@ -225,13 +225,12 @@ constexpr int restingPointerReach = 8;
 
 } // namespace
 
+int GameSession::pointerReach() const { return options_.shell == support::Shell::weston ? restingPointerReach : 0; }
+
 Frame GameSession::screen()
 {
     Frame frame = grabAll(display_, DefaultRootWindow(display_));
-    if (options_.shell == support::Shell::weston)
-        for (int y = std::max(0, frame.height - restingPointerReach); y < frame.height; ++y)
-            for (int x = std::max(0, frame.width - restingPointerReach); x < frame.width; ++x)
-                frame.rgb[std::size_t(y) * std::size_t(frame.width) + std::size_t(x)] = 0;
+    blackenCorner(frame, pointerReach());
     return frame;
 }
 
@@ -287,13 +286,33 @@ std::string readText(const Frame& frame, const ImagePlace& place,
 
 } // namespace
 
+std::string GameSession::waitForSeen(const ImageCheck& check, Clock::duration timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    std::size_t next = watch_ ? watch_->screenfulAt(lastInput_) : 0;
+    std::string mismatch;
+    do {
+        for (const Screenful& seen : watch_ ? watch_->screenfuls(next) : std::vector<Screenful>()) {
+            ++next;
+            if (check(drawCells(seen.cells), {0, 0}, seen.reading, seen.shown).empty()) return {};
+        }
+        const Frame frame = screen();
+        const std::string shown =
+            place_.scaled() ? looks_->shown(imageView(frame, place_), {0, 0}) : looks_->shown(frame, origin());
+        mismatch = readText(frame, place_, [&](const Frame& image, Point at, Reading reading) {
+            return check(image, at, reading, shown);
+        });
+        if (mismatch.empty()) return mismatch;
+        std::this_thread::sleep_for(20ms);
+    } while (Clock::now() < deadline);
+    return mismatch;
+}
+
 std::string GameSession::waitForText(int row, int column, const std::string& text, Clock::duration timeout)
 {
-    return waitForScreen(
-        [&](const Frame& frame) {
-            return readText(frame, place_, [&](const Frame& image, Point at, Reading reading) {
-                return textMismatch(image, at, row, column, text, reading);
-            });
+    return waitForSeen(
+        [&](const Frame& image, Point at, Reading reading, const std::string&) {
+            return textMismatch(image, at, row, column, text, reading);
         },
         timeout);
 }
@@ -301,29 +320,23 @@ std::string GameSession::waitForText(int row, int column, const std::string& tex
 std::string GameSession::waitForPictureWith(const std::string& shown, const std::vector<Line>& lines,
     Clock::duration timeout)
 {
-    return waitForScreen(
-        [&](const Frame& frame) {
-            const std::string seen =
-                place_.scaled() ? looks_->shown(imageView(frame, place_), {0, 0}) : looks_->shown(frame, origin());
+    return waitForSeen(
+        [&](const Frame& image, Point at, Reading reading, const std::string& seen) {
             if (seen != shown) return "the screen shows \"" + seen + "\", not \"" + shown + "\"";
-            return readText(frame, place_, [&](const Frame& image, Point at, Reading reading) {
-                for (const Line& line : lines) {
-                    const std::string mismatch = textMismatch(image, at, line.row, line.column, line.text, reading);
-                    if (!mismatch.empty()) return mismatch;
-                }
-                return std::string();
-            });
+            for (const Line& line : lines) {
+                const std::string mismatch = textMismatch(image, at, line.row, line.column, line.text, reading);
+                if (!mismatch.empty()) return mismatch;
+            }
+            return std::string();
         },
         timeout);
 }
 
 std::string GameSession::waitForClearedScreen(const std::vector<Line>& lines, Clock::duration timeout)
 {
-    return waitForScreen(
-        [&](const Frame& frame) {
-            return readText(frame, place_, [&](const Frame& image, Point at, Reading reading) {
-                return clearedScreenMismatch(image, at, lines, reading);
-            });
+    return waitForSeen(
+        [&](const Frame& image, Point at, Reading reading, const std::string&) {
+            return clearedScreenMismatch(image, at, lines, reading);
         },
         timeout);
 }
@@ -355,6 +368,7 @@ std::optional<ImagePlace> GameSession::findClearedScreen(const std::vector<Line>
 
 bool GameSession::clickAt(Point display)
 {
+    lastInput_ = Clock::now();
     // The pointer comes from one pixel below, so a movement always goes ahead of the press, as
     // with a hand on a mouse, even when the same key is clicked twice.
     return support::moveMouse(desktop_.display(), display.x, display.y + 1) &&
@@ -378,6 +392,7 @@ bool GameSession::playKey(const std::string& code, Clock::duration timeout)
 
 bool GameSession::pressKey(const std::string& name)
 {
+    lastInput_ = Clock::now();
     return support::pressKey(desktop_.display(), name);
 }
 

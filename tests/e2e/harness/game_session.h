@@ -114,14 +114,21 @@ public:
     // Waits until the check of the screen gives the empty text; the last mismatch when it never does.
     std::string waitForScreen(const std::function<std::string(const Frame&)>& check, Clock::duration timeout = patience,
         Clock::duration poll = 20ms);
-    // Waits until the text stands at its cells.
+    // A check of the screen image (its top-left corner at `origin` in `image`) and the key it
+    // shows; empty when it passes, else what is wrong.
+    using ImageCheck = std::function<std::string(const Frame& image, Point origin, Reading reading, const std::string& shown)>;
+    // Waits until the check passes on a screen the watcher recorded since the last click or key
+    // the session sent (the one standing then among them), or on the screen as it is now: a
+    // screen the game keeps up for a moment counts however late the test comes to look. The
+    // last mismatch on the screen now when it never does.
+    std::string waitForSeen(const ImageCheck& check, Clock::duration timeout = patience);
+    // Waits until the text is seen standing at its cells (as waitForSeen).
     std::string waitForText(int row, int column, const std::string& text, Clock::duration timeout = patience);
-    // Waits until one frame shows the picture (a code of KeyLooks) with these lines printed over it.
-    // The game keeps such a screen up for a while (2 s for "Get ready..."): one frame that holds it all
-    // proves it, however late the test looks within that while.
+    // Waits until one screen seen shows the picture (a code of KeyLooks) with these lines printed
+    // over it (as waitForSeen). The game keeps such a screen up for a while (2 s for "Get ready...").
     std::string waitForPictureWith(const std::string& shown, const std::vector<Line>& lines,
         Clock::duration timeout = patience);
-    // Waits until the screen is black but for these lines.
+    // Waits until a screen seen is black but for these lines (as waitForSeen).
     std::string waitForClearedScreen(const std::vector<Line>& lines, Clock::duration timeout = patience);
     // Waits until the screen is black but for these lines with the screen image at one of the
     // places (a full screen unscaled in the middle, or scaled to fill the display), and looks
@@ -178,6 +185,10 @@ public:
     std::vector<ShownWindow> shownWindows();
 
 private:
+    // How far the pointer at rest reaches into the display's bottom-right corner, where the
+    // screen reads as black: on weston, whose picture shows it.
+    int pointerReach() const;
+
     SessionOptions options_;
     std::string programFolder_;
     support::TempFolder temp_;
@@ -199,6 +210,7 @@ private:
     std::size_t clicksHeard_ = 0;          // the clicks whose notes the listener has taken
     std::optional<HeardNote> lastWatched_; // the last note watchNotes gave
     Clock::time_point started_ = Clock::now();
+    Clock::time_point lastInput_ = started_; // when the last click or key was sent
 };
 
 // The folder where the build put quavermimic and data/.

@@ -9,11 +9,17 @@
 // Anything else counts once two reads in a row agree. Each sighting keeps the time of its first
 // read and how long the watcher had not looked before it: the watcher never makes up a look it
 // did not read.
+//
+// Beside the timeline of keys it keeps a record of screens: each time the key shown or the message
+// rows (12 to 14, where the game says what happens) change and hold, it reads the whole screen image
+// once more and keeps its text cells, if that read agrees, so a text shown for two seconds can be
+// checked long after, however late the test thread comes to look.
 #pragma once
 
 #include "image_place.h"
 #include "key_looks.h"
 #include "patience.h"
+#include "text_cells.h"
 
 #include <atomic>
 #include <chrono>
@@ -37,12 +43,22 @@ struct Sighting {
     Clock::duration unseenBefore{}; // from the read before this look to its first read
 };
 
+// A screen the watcher saw: the key shown and the text cells of the screen image.
+struct Screenful {
+    Clock::time_point when; // its first read
+    std::string shown;
+    Cells cells;
+    Reading reading; // how the cells were read: scaled when the image is
+};
+
 class ScreenWatch {
 public:
     // Watches `window` (the root when 0) of the display, whose screen image stands at `place` (an
-    // unscaled one given by its top-left corner); reads every `interval`.
+    // unscaled one given by its top-left corner); reads every `interval`. The `pointerReach` last
+    // rows and columns at the display's bottom-right corner read as black (where a compositor
+    // draws the pointer at rest).
     ScreenWatch(const std::string& display, const KeyLooks& looks, ImagePlace place, Window window = 0,
-        Clock::duration interval = 15ms);
+        Clock::duration interval = 15ms, int pointerReach = 0);
     ~ScreenWatch();
     ScreenWatch(const ScreenWatch&) = delete;
     ScreenWatch& operator=(const ScreenWatch&) = delete;
@@ -60,14 +76,29 @@ public:
     // Every sighting since the watch began, taken or not.
     std::vector<Sighting> history() const;
 
+    // The index in the record of the screen standing at `when`: the last one first read by then
+    // (0 when none was).
+    std::size_t screenfulAt(Clock::time_point when) const;
+    // The screens recorded from that index on.
+    std::vector<Screenful> screenfuls(std::size_t from) const;
+
 private:
+    // What one read found: the key shown, and the message rows' pixels as the display shows them.
+    struct Look {
+        std::string shown;
+        std::vector<std::uint32_t> message;
+        bool operator==(const Look& other) const { return shown == other.shown && message == other.message; }
+    };
     void run(std::string display, Window window, Clock::duration interval);
+    std::string shownOn(const Frame& frame) const;
 
     const KeyLooks& looks_;
     const ImagePlace place_;
+    const int pointerReach_;
     mutable std::mutex lock_;
     std::condition_variable changed_;
     std::vector<Sighting> sightings_;
+    std::vector<Screenful> screenfuls_;
     std::size_t taken_ = 0;
     std::atomic<bool> stop_{false};
     std::thread thread_;

@@ -81,6 +81,41 @@ std::string clearedScreenMismatch(const Frame& frame, Point origin, const std::v
     return {};
 }
 
+Cells readCells(const Frame& frame, Point origin)
+{
+    Cells cells;
+    cells.looks.reserve(std::size_t(gridRows * gridColumns));
+    cells.glyphs.reserve(std::size_t(gridRows * gridColumns));
+    for (int row = 1; row <= gridRows; ++row)
+        for (int column = 1; column <= gridColumns; ++column) {
+            Glyph glyph{};
+            cells.looks.push_back(cellLook(frame, origin, row, column, &glyph));
+            cells.glyphs.push_back(cells.looks.back() == CellLook::glyph ? glyph : Glyph{});
+        }
+    return cells;
+}
+
+Frame drawCells(const Cells& cells)
+{
+    constexpr std::uint32_t grey = 0x808080;
+    Frame frame;
+    frame.width = gridColumns * cellWidth;
+    frame.height = gridRows * cellHeight;
+    frame.rgb.assign(std::size_t(frame.width) * std::size_t(frame.height), black);
+    for (std::size_t cell = 0; cell < cells.looks.size(); ++cell) {
+        const int row = int(cell) / gridColumns + 1, column = int(cell) % gridColumns + 1;
+        if (cells.looks[cell] == CellLook::blank) continue;
+        const Point corner = cellCorner({0, 0}, row, column);
+        for (int y = 0; y < cellHeight; ++y)
+            for (int x = 0; x < cellWidth; ++x) {
+                const bool ink = (cells.glyphs[cell][std::size_t(y)] >> (7 - x)) & 1;
+                frame.rgb[std::size_t(corner.y + y) * std::size_t(frame.width) + std::size_t(corner.x + x)] =
+                    cells.looks[cell] == CellLook::other ? grey : ink ? white : black;
+            }
+    }
+    return frame;
+}
+
 std::string gridSketch(const Frame& frame, Point origin)
 {
     std::string sketch;

@@ -65,6 +65,18 @@ struct Line {
 std::string clearedScreenMismatch(const Frame& frame, Point origin, const std::vector<Line>& lines,
     Reading reading = Reading::exact);
 
+// The whole grid as read off a frame, cell by cell: what the screen watcher keeps of each screen
+// it saw, so a text shown for a moment can be checked after it has gone.
+struct Cells {
+    std::vector<CellLook> looks; // gridRows x gridColumns, row by row
+    std::vector<Glyph> glyphs;   // the glyph of each glyph cell, zero elsewhere
+};
+
+Cells readCells(const Frame& frame, Point origin);
+// A 640 x 480 frame whose cells read as these (origin 0, 0): each glyph white on black, each blank
+// black, anything else grey; the checks above give on it what they gave on the frame read.
+Frame drawCells(const Cells& cells);
+
 // The frame's text cells as a picture of characters, '#' for a glyph, '.' for a blank and ' '
 // for anything else, one line per row: what a failure message shows.
 std::string gridSketch(const Frame& frame, Point origin);
