@@ -257,7 +257,13 @@ bool GameSession::restPointerOnceFullScreen(Clock::duration timeout)
             return std::string();
         },
         timeout);
-    return covered.empty() && restPointer();
+    if (!covered.empty() || !restPointer())
+        return false;
+    // Weston moves its pointer by the steps of the X pointer, and by none while a window holds it
+    // locked, as SDL does just then, making the full screen with the pointer hidden: an entry anew
+    // puts it where the X pointer is.
+    // Work-around (weston 10, 14, 16): on X11 a pointer move made while the game locks the pointer is lost for good.
+    return options_.shell != support::Shell::weston || support::reenterPointer(desktop_.display());
 }
 
 std::string GameSession::waitForScreen(const std::function<std::string(const Frame&)>& check, Clock::duration timeout,

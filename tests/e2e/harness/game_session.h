@@ -109,7 +109,8 @@ public:
     // Work-around (weston 10): a window that confines the pointer, resized with the pointer outside, aborts it.
     bool pointerToMiddle();
     // Waits until the game's window covers the whole display (its four corners black, where a
-    // desktop shows its own panel and background), then puts the pointer at rest.
+    // desktop shows its own panel and background), then puts the pointer at rest; on weston it
+    // enters the output anew there, so that weston's pointer stands where the X pointer does.
     bool restPointerOnceFullScreen(Clock::duration timeout = patience);
     // Waits until the check of the screen gives the empty text; the last mismatch when it never does.
     std::string waitForScreen(const std::function<std::string(const Frame&)>& check, Clock::duration timeout = patience,
