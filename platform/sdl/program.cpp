@@ -14,7 +14,9 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -78,7 +80,16 @@ int runSdlProgram(const char* argv0, const std::function<void(Platform&)>& gameR
         return noDisplay(argv0, ("no display: no thread to run the game on: " + *noGameThread).c_str());
     }
 
-    const Closing closing = MainLoop(bridge, display, machine, *backing).run();
+    Closing closing;
+    try {
+        closing = MainLoop(bridge, display, machine, *backing).run();
+    } catch (const std::bad_alloc&) {
+        // No memory to serve the window with (a frame for the picture, say). The game thread may be
+        // anywhere in its routine and cannot be brought to a stop without memory either: the
+        // process ends here, the display given back as it was (the game thread never touches it).
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        std::_Exit(noDisplay(argv0, "no display: no memory to show the game with"));
+    }
     // A game thread stopped inside the platform can never be joined; it holds nothing and
     // touches nothing from here on, and goes with the process.
     if (closing.routineFinished)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 namespace e2e {
 namespace {
@@ -169,11 +170,15 @@ TEST_F(Shortages, noThreadForTheSoundEndsTheGameAtItsFirstNoteWith10001)
 // its first call (status 1 but for the screen image).
 std::vector<std::string> addressSpace(std::uint64_t bytes) { return {"as=" + std::to_string(bytes)}; }
 
-constexpr char noScreenImage[] = "quavermimic: no display: no memory for the screen image";
+// The game thread's screen image and the main thread's frame for the display are made at once, on
+// two threads: either may be the one that finds no memory left.
+constexpr const char* noMemoryToShow[] = {"quavermimic: no display: no memory for the screen image",
+    "quavermimic: no display: no memory to show the game with"};
 
 bool forWantOfTheScreenImage(const RunEnd& end)
 {
-    return !end.played && end.status == 1 && end.lines.size() == 1 && end.lines[0] == noScreenImage;
+    return !end.played && end.status == 1 && end.lines.size() == 1
+        && std::find(std::begin(noMemoryToShow), std::end(noMemoryToShow), end.lines[0]) != std::end(noMemoryToShow);
 }
 
 bool hadItsGameThread(const RunEnd& end)
@@ -187,7 +192,7 @@ bool hadItsGameThread(const RunEnd& end)
 
 // The screen image is the game's first call, right after its thread's stack: under the least
 // address space (to a quarter MiB, found by halving) in which the game thread is had, the game ends
-// as a display that cannot be set up, with its one line, never by an abort.
+// as a display that cannot be set up, with its one line, never by an abort (of either thread).
 TEST_F(Shortages, noRoomForTheScreenImageEndsTheGameAsWithoutADisplay)
 {
     constexpr std::uint64_t step = 256 * 1024;
