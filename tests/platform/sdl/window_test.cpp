@@ -3,6 +3,7 @@
 #include "screen/error_dialog_view.h"
 #include "desktop.h"
 #include "patience.h"
+#include "probe_library.h"
 #include "process.h"
 #include "screenshot.h"
 #include "x_tools.h"
@@ -624,6 +625,12 @@ TEST_F(On800x600, TwoAltEntersInOneInputPassSwitchTwiceAndEndInFullScreen)
 // in the window. Pressed whole, and as Enter tapped with Alt held down.
 TEST_F(On800x600, EveryAltEnterOfALongRunSwitchesOnce)
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // Work-around (SDL 1.2.15): slowed by a sanitizer on two loaded cores, it loses about one press
+    // in 60 that goes down and up wholly while it makes a new window (no event, no key state).
+    if (!probeRunsOnCompat())
+        GTEST_SKIP() << "the classic library, slowed by a sanitizer, loses a press made wholly while it makes a window";
+#endif
     struct Run {
         const char* name;
         int presses;
