@@ -121,6 +121,9 @@ TEST_P(SoundServerEnds, midGameTheGameGoesOnSilentAnsweringClicksAndKeysWithOneL
 
     for (const char* key : {"E1", "F1", "G1", "A1"})
         ASSERT_TRUE(session.playKey(key)) << key << " was not answered after the server ended; " << session.story();
+    // In free play every note ends a turn, and a turn's end drops the one key waiting then: a key
+    // of no command goes first, so that H reaches the command step whether the game is there yet or not.
+    ASSERT_TRUE(session.pressKey("x"));
     ASSERT_TRUE(session.pressKey("h"));
     ASSERT_EQ(session.waitForText(28, 26, "PRESS ANY KEY TO CONTINUE", support::patience), "");
     ASSERT_TRUE(session.pressKey("space"));
