@@ -326,24 +326,22 @@ TEST(Mouse, RecordsTakenOneByOneAndMappedWithTheCentringTakenOff)
         std::int32_t left, middle, right;
     };
     std::vector<Seen> seen;
-    std::atomic<bool> waiting{false};
     GameSession session;
     ThreadBridge& bridge = session.bridge();
     bridge.setOrigin({80, 60});
+    // All three wait before the game looks: a game woken by the first one alone would read the
+    // second take as "none waiting".
+    bridge.mouse().appendPressed(70, 700, leftButtonBit); // in the border: held to the image's edge
+    bridge.mouse().appendMoved(380, 300, leftButtonBit | rightButtonBit);
+    bridge.mouse().appendReleased(719, 539, leftButtonBit);
     session.start([&](Platform& machine) {
-        waiting = true;
-        machine.waitForMouseRecordOrKey(); // blocks until the test queues records
+        machine.waitForMouseRecordOrKey();
         for (int i = 0; i < 4; ++i) {
             const std::int32_t taken = machine.takeMouseRecord();
             seen.push_back({taken, machine.mouseX(), machine.mouseY(), machine.mouseButton(1), machine.mouseButton(2),
                 machine.mouseButton(3)});
         }
     });
-    ASSERT_TRUE(eventually([&] { return waiting.load(); }));
-    bridge.mouse().appendPressed(70, 700, leftButtonBit); // in the border: held to the image's edge
-    bridge.mouse().appendMoved(380, 300, leftButtonBit | rightButtonBit);
-    bridge.mouse().appendReleased(719, 539, leftButtonBit);
-    bridge.wake();
     ASSERT_TRUE(session.waitForClosing());
     ASSERT_EQ(seen.size(), 4u);
     const Seen expected[] = {{yes, 0, 479, yes, no, no}, {yes, 300, 240, yes, no, yes}, {yes, 639, 479, no, no, yes},
