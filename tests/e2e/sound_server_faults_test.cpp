@@ -99,21 +99,54 @@ TEST(NoSoundThread, endsTheGameAtItsFirstNoteWithOneLineAndStatus10001)
     expectNoSoundEnd(options, folder.file("errors"));
 }
 
-class SoundServerEnds : public testing::TestWithParam<support::SoundServerKind> {};
+// Where the game stands when its server ends: as it started, full screen on a display of its own
+// size, or in its window after an Alt+Enter from full screen on a larger display (a display mode
+// set anew, which the libraries beneath make their event watches afresh for).
+struct ServerEnd {
+    support::SoundServerKind server;
+    bool afterAltEnter;
+};
+
+void PrintTo(const ServerEnd& end, std::ostream* out)
+{
+    *out << support::soundServerName(end.server) << (end.afterAltEnter ? " after an Alt+Enter" : "");
+}
+
+class SoundServerEnds : public testing::TestWithParam<ServerEnd> {};
 
 // The server is killed while a note sounds; the clicks and keys after it are all answered.
 TEST_P(SoundServerEnds, midGameTheGameGoesOnSilentAnsweringClicksAndKeysWithOneLine)
 {
+    constexpr int largerWidth = 800, largerHeight = 600;
     support::TempFolder folder;
     SessionOptions options;
-    options.soundServer = GetParam();
+    options.soundServer = GetParam().server;
     options.wrapper = {"sh", "-c", "exec \"$0\" 2>\"" + folder.file("errors") + "\""};
+    if (GetParam().afterAltEnter) {
+        options.screenWidth = largerWidth;
+        options.screenHeight = largerHeight;
+    }
     GameSession session(options);
     ASSERT_EQ(session.trouble(), "");
+    if (GetParam().afterAltEnter) {
+        // Full screen stands in the middle unscaled (classic SDL 1.2) or scaled to fill (sdl12-compat).
+        std::string why;
+        ASSERT_TRUE(session.findClearedScreen({{12, 30, "Generating song..."}},
+            {centredPlace(largerWidth, largerHeight), fittedPlace(largerWidth, largerHeight)}, support::patience, &why))
+            << why;
+    }
     ASSERT_TRUE(session.waitForFirstNote().has_value());
     ASSERT_TRUE(session.pressKey("f"));
     ASSERT_EQ(session.waitForClearedScreen({{12, 30, "Free Play mode..."}}), "");
     ASSERT_TRUE(session.watch().waitFor("00", support::patience));
+    if (GetParam().afterAltEnter) {
+        // With no window manager the 640 x 480 window stands in the display's corner, where
+        // neither full screen shows the image: its text there tells that the mode is set.
+        ASSERT_TRUE(session.pressKey("alt+Return"));
+        session.lookAt(Point{0, 0});
+        ASSERT_EQ(session.waitForText(1, 68, "H = Help", support::patience), "") << "no window after Alt+Enter";
+        ASSERT_TRUE(session.watch().waitFor("00", support::patience));
+    }
     session.watch().skipToNow();
     ASSERT_TRUE(session.clickKey("D1"));
     ASSERT_TRUE(session.watch().waitFor("D1", support::patience));
@@ -142,9 +175,10 @@ TEST_P(SoundServerEnds, midGameTheGameGoesOnSilentAnsweringClicksAndKeysWithOneL
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SoundServerEnds,
-    testing::Values(support::SoundServerKind::pulseaudio, support::SoundServerKind::pipewire),
-    [](const testing::TestParamInfo<support::SoundServerKind>& info) {
-        return std::string(support::soundServerName(info.param));
+    testing::Values(ServerEnd{support::SoundServerKind::pulseaudio, false}, ServerEnd{support::SoundServerKind::pipewire, false},
+        ServerEnd{support::SoundServerKind::pulseaudio, true}, ServerEnd{support::SoundServerKind::pipewire, true}),
+    [](const testing::TestParamInfo<ServerEnd>& info) {
+        return std::string(support::soundServerName(info.param.server)) + (info.param.afterAltEnter ? "AfterAltEnter" : "");
     });
 
 } // namespace
