@@ -13,7 +13,8 @@ namespace platform {
 // What the SDL 1.2 that runs the game is, which window system it speaks, and what of it the back
 // end reaches beneath SDL 1.2. Found once after the window opened and handed to whoever needs it:
 // full-screen placement and the pointer's release (SdlDisplay), the connection the main thread
-// sleeps on and the wait before Alt+Enter switches (MainLoop), the pointer's positions (SdlEvents).
+// sleeps on and the wait before Alt+Enter switches (MainLoop), the watch of SDL 2's events
+// (Sdl2EventWatch), the pointer's positions (SdlEvents) and the sound output's device (SoundPlayer).
 struct Backing {
     enum class Library {
         classic,  // classic SDL 1.2, which speaks X11 itself

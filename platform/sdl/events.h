@@ -26,9 +26,10 @@ struct DisplayRequests {
 
 class SdlEvents {
 public:
-    // The backing tells whether the pointer's positions need SDL 2's own sight of the window.
-    SdlEvents(ThreadBridge& bridge, const Backing& backing)
-        : bridge_(bridge), dialogMouse_(bridge), windowPointer_(backing)
+    // The backing tells whether the pointer's positions need SDL 2's own sight of the window, told
+    // by the watch of SDL 2's events.
+    SdlEvents(ThreadBridge& bridge, const Backing& backing, Sdl2EventWatch& watch)
+        : bridge_(bridge), dialogMouse_(bridge), windowPointer_(backing, watch)
     {
     }
 

@@ -37,8 +37,9 @@ private:
     GamePlatform& machine_;
 };
 
-GamePlatform::GamePlatform(ThreadBridge& bridge, std::function<int(const char*)> noDisplay)
-    : bridge_(bridge), noDisplay_(std::move(noDisplay)), sound_([this] { endWith(audioFailureStatus); })
+GamePlatform::GamePlatform(ThreadBridge& bridge, const Backing& backing, Sdl2EventWatch& watch,
+    std::function<int(const char*)> noDisplay)
+    : bridge_(bridge), noDisplay_(std::move(noDisplay)), sound_([this] { endWith(audioFailureStatus); }, backing, watch)
 {
 }
 

@@ -18,8 +18,10 @@ namespace platform {
 class GamePlatform final : public Platform {
 public:
     // noDisplay says in one line why the game has no screen to show, without taking memory, and
-    // gives the exit status for it (the main thread's, for a display that cannot be set up).
-    GamePlatform(ThreadBridge& bridge, std::function<int(const char*)> noDisplay);
+    // gives the exit status for it (the main thread's, for a display that cannot be set up). The
+    // backing and the watch of SDL 2's events go to the sound.
+    GamePlatform(ThreadBridge& bridge, const Backing& backing, Sdl2EventWatch& watch,
+        std::function<int(const char*)> noDisplay);
 
     ImageHandle createScreenImage(int width, int height, int depth) override;
     void showScreenImage(ImageHandle image) override;

@@ -46,8 +46,10 @@ bool anyKeyHeld()
 
 } // namespace
 
-MainLoop::MainLoop(ThreadBridge& bridge, SdlDisplay& display, GamePlatform& machine, const Backing& backing)
-    : bridge_(bridge), display_(display), machine_(machine), backing_(backing), events_(bridge, backing), connection_(backing)
+MainLoop::MainLoop(ThreadBridge& bridge, SdlDisplay& display, GamePlatform& machine, const Backing& backing,
+    Sdl2EventWatch& watch)
+    : bridge_(bridge), display_(display), machine_(machine), backing_(backing), watch_(watch), events_(bridge, backing, watch),
+      connection_(backing)
 {
 }
 
@@ -153,6 +155,7 @@ void MainLoop::switchDisplay(bool fullScreen)
     if (backing_.releasesKeysOnModeSet())
         events_.modeSetLetGoOfKeys();
     // Also after a mode the library refused, which may have made one on the way.
+    watch_.modeSet();
     events_.modeSet();
     if (display_.modesSet() == modesBefore)
         return;

@@ -8,6 +8,7 @@
 #include "sdl/events.h"
 #include "sdl/game_platform.h"
 #include "sdl/input_connection.h"
+#include "sdl/sdl2/event_watch.h"
 #include "services/thread_bridge.h"
 
 #include <chrono>
@@ -18,8 +19,10 @@ namespace platform {
 
 class MainLoop {
 public:
-    // Called by runSdlProgram once the window is open and the game thread runs.
-    MainLoop(ThreadBridge& bridge, SdlDisplay& display, GamePlatform& machine, const Backing& backing);
+    // Called by runSdlProgram once the window is open and the game thread runs; the watch of SDL 2's
+    // events is made again after each display mode set.
+    MainLoop(ThreadBridge& bridge, SdlDisplay& display, GamePlatform& machine, const Backing& backing,
+        Sdl2EventWatch& watch);
 
     // Runs passes until the game thread marks the program as closing. A pass drains the input
     // every time; it presents only when what the display shows has changed since the last present.
@@ -46,6 +49,7 @@ private:
     SdlDisplay& display_;
     GamePlatform& machine_;
     const Backing backing_;
+    Sdl2EventWatch& watch_;
     SdlEvents events_;
     InputConnection connection_;
     Image frame_;

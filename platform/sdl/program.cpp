@@ -6,6 +6,7 @@
 #include "sdl/events.h"
 #include "sdl/game_platform.h"
 #include "sdl/main_loop.h"
+#include "sdl/sdl2/event_watch.h"
 #include "sdl/x11/window_identity.h"
 #include "services/program_folder.h"
 #include "services/thread_bridge.h"
@@ -56,6 +57,8 @@ int runSdlProgram(const char* argv0, const std::function<void(Platform&)>& gameR
         SDL_Quit();
         return noDisplay(argv0, "no display: the window did not open");
     }
+    // The back end's one watch of the events of an SDL 2 beneath, ended before SDL is.
+    Sdl2EventWatch watch(*backing);
     SDL_EnableKeyRepeat(keyRepeatDelay, keyRepeatInterval);
     SDL_EnableUNICODE(1);
 
@@ -65,24 +68,26 @@ int runSdlProgram(const char* argv0, const std::function<void(Platform&)>& gameR
     try {
         shared.emplace(pointerNow());
     } catch (const std::system_error& error) {
+        watch.end();
         SDL_Quit();
         return noDisplay(argv0, (std::string("no display: ") + error.what()).c_str());
     }
     ThreadBridge& bridge = *shared;
-    GamePlatform machine(bridge, [argv0](const char* why) { return noDisplay(argv0, why); });
+    GamePlatform machine(bridge, *backing, watch, [argv0](const char* why) { return noDisplay(argv0, why); });
     std::thread game;
     const std::optional<std::string> noGameThread = startThread(game, [&] {
         gameRoutine(machine);
         machine.routineReturned();
     });
     if (noGameThread) {
+        watch.end();
         SDL_Quit();
         return noDisplay(argv0, ("no display: no thread to run the game on: " + *noGameThread).c_str());
     }
 
     Closing closing;
     try {
-        closing = MainLoop(bridge, display, machine, *backing).run();
+        closing = MainLoop(bridge, display, machine, *backing, watch).run();
     } catch (const std::bad_alloc&) {
         // No memory to serve the window with (a frame for the picture, say). The game thread may be
         // anywhere in its routine and cannot be brought to a stop without memory either: the
@@ -99,6 +104,7 @@ int runSdlProgram(const char* argv0, const std::function<void(Platform&)>& gameR
 
     display.setPointerShown(false);
     machine.closeSound();
+    watch.end();
     SDL_Quit();
     return closing.status;
 }

@@ -152,12 +152,23 @@ void sayOutputLost()
 
 } // namespace
 
-SoundPlayer::SoundPlayer(std::function<void()> openFailed) : openFailed_(std::move(openFailed)) {}
+SoundPlayer::SoundPlayer(std::function<void()> openFailed, const Backing& backing, Sdl2EventWatch& watch)
+    : openFailed_(std::move(openFailed)), watch_(watch)
+{
+    const std::optional<Sdl2Calls>& sdl2 = backing.sdl2;
+    // Work-around (SDL 3.4): a lost device goes on asking for buffers, so only its removal event tells.
+    if (!sdl2 || !sdl2->overSdl3 || sdl2->countAudioDevices == nullptr)
+        return;
+    sdl2_ = sdl2;
+    watching_ = watch_.listen(&SoundPlayer::seeDeviceEvent, this);
+}
 
 SoundPlayer::~SoundPlayer() { close(); }
 
 bool SoundPlayer::openOutput()
 {
+    // A device that went away before the output opens leaves it on the one it opens on.
+    deviceRemoved_ = false;
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
             return false;
@@ -182,36 +193,20 @@ bool SoundPlayer::openOutput()
             return false;
         }
     }
-    watchOutputDevice();
     return true;
-}
-
-void SoundPlayer::watchOutputDevice()
-{
-    if (runningLibrary() != Backing::Library::overSdl2)
-        return;
-    std::optional<Sdl2Calls> sdl2 = Sdl2Calls::find();
-    // Work-around (SDL 3.4): a lost device goes on asking for buffers, so only its removal event tells.
-    if (!sdl2 || !sdl2->overSdl3 || !sdl2->addEventWatch || !sdl2->delEventWatch || !sdl2->countAudioDevices)
-        return;
-    sdl2_ = sdl2;
-    sdl2_->addEventWatch(seeDeviceEvent, this);
-    watching_ = true;
 }
 
 void SoundPlayer::unwatchOutputDevice()
 {
     if (watching_)
-        sdl2_->delEventWatch(seeDeviceEvent, this);
+        watch_.stopListening(this);
     watching_ = false;
 }
 
-int SoundPlayer::seeDeviceEvent(void* player, void* event)
+void SoundPlayer::seeDeviceEvent(void* player, const void* event)
 {
-    // Called with the library's own locks held: it only takes note.
     if (Sdl2Calls::outputDeviceRemoved(event))
         static_cast<SoundPlayer*>(player)->deviceRemoved_ = true;
-    return 1;
 }
 
 bool SoundPlayer::deviceGone()

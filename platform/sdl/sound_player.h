@@ -1,6 +1,7 @@
 // sound_player.h -- the one sound stream: each new file ends the one before.
 #pragma once
 
+#include "sdl/sdl2/event_watch.h"
 #include "sdl/sdl2/sdl2_calls.h"
 
 #include <atomic>
@@ -23,13 +24,15 @@ namespace platform {
 constexpr int audioFailureStatus = 10001;
 
 class NoteMixer;
+struct Backing;
 
 class SoundPlayer {
 public:
     // openFailed runs when the audio output cannot be opened at the first play, after a line on
     // standard error that says so; the platform uses it to end the program with audioFailureStatus.
-    // It is not expected to return.
-    explicit SoundPlayer(std::function<void()> openFailed);
+    // It is not expected to return. Beneath an SDL 1.2 over sdl2-compat over SDL 3 the player
+    // listens to the watch of SDL 2's events for the output device going away.
+    SoundPlayer(std::function<void()> openFailed, const Backing& backing, Sdl2EventWatch& watch);
     ~SoundPlayer();
     SoundPlayer(const SoundPlayer&) = delete;
     SoundPlayer& operator=(const SoundPlayer&) = delete;
@@ -71,13 +74,10 @@ private:
     void fadeOutSounding();
     // With lock_ held: the output is gone; says so once, and every later play is silent.
     void loseOutput();
-    // Beneath an SDL 1.2 over sdl2-compat over SDL 3: watches SDL 2's events for the output device
-    // going away, which SDL 3 tells while it goes on asking for buffers as if it played.
-    void watchOutputDevice();
-    // Ends the watch (main thread, at the end).
+    // Ends the listening to SDL 2's events (main thread, at the end).
     void unwatchOutputDevice();
-    // The watch, on the thread that pumps SDL 2's events: notes an output device's removal.
-    static int seeDeviceEvent(void* player, void* event);
+    // The listener, on the thread that pumps SDL 2's events: notes an output device's removal.
+    static void seeDeviceEvent(void* player, const void* event);
     // With lock_ held: whether an output device was removed since the last look, and none is left.
     bool deviceGone();
     // The note's sound at the output's format, read whole from its file (nothing for a file that
@@ -115,7 +115,8 @@ private:
     bool closesToRest_ = false; // the output rests closed (every driver but disk)
     bool deviceOpen_ = false;   // the mixer's output is open now
     bool lost_ = false;         // the output went away mid-game: silence from then on
-    std::optional<Sdl2Calls> sdl2_;       // the SDL 2 whose events it watches
+    Sdl2EventWatch& watch_;
+    std::optional<Sdl2Calls> sdl2_; // the SDL 2 whose events it listens to
     bool watching_ = false;
     std::atomic<bool> deviceRemoved_{false}; // SDL 2 told of an output device's removal
 

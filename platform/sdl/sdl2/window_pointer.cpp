@@ -30,47 +30,38 @@ PixelPoint heldTo(PixelPoint point, DisplaySize surface)
 
 } // namespace
 
-WindowPointer::WindowPointer(const Backing& backing)
+WindowPointer::WindowPointer(const Backing& backing, Sdl2EventWatch& watch) : watch_(watch)
 {
     const std::optional<Sdl2Calls>& sdl2 = backing.sdl2;
-    if (!backing.roundsScaledPointer() || !sdl2 || sdl2->addEventWatch == nullptr || sdl2->delEventWatch == nullptr
-        || sdl2->getMouseState == nullptr || sdl2->getWindowSize == nullptr || sdl2->windowFromNumber == nullptr)
+    if (!backing.roundsScaledPointer() || !sdl2 || sdl2->getMouseState == nullptr || sdl2->getWindowSize == nullptr
+        || sdl2->windowFromNumber == nullptr)
         return;
     sdl2_ = sdl2;
-    watch();
+    if (!watch_.listen(&WindowPointer::onEvent, this))
+        sdl2_.reset();
 }
 
 WindowPointer::~WindowPointer()
 {
     if (sdl2_)
-        sdl2_->delEventWatch(&WindowPointer::onEvent, this);
+        watch_.stopListening(this);
 }
 
 void WindowPointer::modeSet()
 {
-    if (!sdl2_)
-        return;
-    // What SDL 2 saw before the mode was on the old window; the game's mouse starts afresh anyway.
+    // The game's mouse starts afresh anyway.
     sightings_.clear();
-    watch();
 }
 
-void WindowPointer::watch()
-{
-    // Taken off first, so that one watch runs where the library kept it.
-    sdl2_->delEventWatch(&WindowPointer::onEvent, this);
-    sdl2_->addEventWatch(&WindowPointer::onEvent, this);
-}
-
-int WindowPointer::onEvent(void* self, void* event)
+void WindowPointer::onEvent(void* self, const void* event)
 {
     auto& pointer = *static_cast<WindowPointer*>(self);
     const auto& mouse = *static_cast<const Sdl2MouseEvent*>(event);
     if (mouse.type != sdl2MouseMotion && mouse.type != sdl2MouseButtonDown && mouse.type != sdl2MouseButtonUp)
-        return 1;
+        return;
     void* window = pointer.sdl2_->windowFromNumber(mouse.windowNumber);
     if (window == nullptr)
-        return 1;
+        return;
     // SDL 2 has taken this event's position as its own before handing the event on.
     Sighting sighting{mouse.type != sdl2MouseMotion, {mouse.x, mouse.y}, {}, {}};
     pointer.sdl2_->getMouseState(&sighting.window.x, &sighting.window.y);
@@ -78,7 +69,6 @@ int WindowPointer::onEvent(void* self, void* event)
     if (pointer.sightings_.size() == sightingsKept)
         pointer.sightings_.pop_front();
     pointer.sightings_.push_back(sighting);
-    return 1;
 }
 
 PixelPoint WindowPointer::beneath(bool button, PixelPoint seen, DisplaySize surface)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "screen/display_layout.h"
+#include "sdl/sdl2/event_watch.h"
 #include "sdl/sdl2/sdl2_calls.h"
 
 #include <deque>
@@ -12,20 +13,20 @@ namespace platform {
 
 struct Backing;
 
-// Where the pointer stood on the window at each of SDL 2's mouse events, kept until the SDL 1.2
-// event made of it is read, so that every position reaches the game as the surface pixel beneath
-// the pointer. Where the Backing says SDL 2 hands positions on exactly, it watches nothing and
-// positions pass as they came. Main thread only: SDL 2 makes its events inside the main thread's
+// Where the pointer stood on the window at each of SDL 2's mouse events, told by the back end's watch
+// of them, kept until the SDL 1.2 event made of it is read, so that every position reaches the game
+// as the surface pixel beneath the pointer. Where the Backing says SDL 2 hands positions on exactly,
+// it listens to nothing and positions pass as they came. Main thread only: SDL 2 makes its events inside the main thread's
 // calls into SDL 1.2, as they read the window system.
 class WindowPointer {
 public:
-    explicit WindowPointer(const Backing& backing);
+    WindowPointer(const Backing& backing, Sdl2EventWatch& watch);
     ~WindowPointer();
     WindowPointer(const WindowPointer&) = delete;
     WindowPointer& operator=(const WindowPointer&) = delete;
 
-    // Called by SdlEvents after every display mode set or tried since the window opened: SDL 1.2
-    // over SDL 2 drops SDL 2's watches of its events as it sets a mode, and the watch starts again.
+    // Called by SdlEvents after every display mode set or tried since the window opened: what SDL 2
+    // saw before it was on the old window.
     void modeSet();
     // Called by SdlEvents for each SDL 1.2 mouse event that holds a button or a motion, in the
     // order read: the surface pixel beneath the pointer for the event that SDL 1.2 put at `seen`.
@@ -42,10 +43,10 @@ private:
         DisplaySize windowSize;
     };
 
-    static int onEvent(void* self, void* event);
-    void watch();
+    static void onEvent(void* self, const void* event);
 
-    std::optional<Sdl2Calls> sdl2_; // only while watching
+    Sdl2EventWatch& watch_;
+    std::optional<Sdl2Calls> sdl2_; // only while listening
     std::deque<Sighting> sightings_;
 };
 

@@ -5,6 +5,7 @@
 #include "patience.h"
 #include "sdl/backing.h"
 #include "sdl/events.h"
+#include "sdl/sdl2/event_watch.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -82,8 +83,11 @@ public:
 
 private:
     ThreadBridge bridge_;
+    // Nothing known beneath SDL 1.2: no SDL 2 events to watch.
+    const Backing backing_;
+    Sdl2EventWatch watch_{backing_};
     std::unique_ptr<GamePlatform> machine_ =
-        std::make_unique<GamePlatform>(bridge_, [](const char*) { return 1; });
+        std::make_unique<GamePlatform>(bridge_, backing_, watch_, [](const char*) { return 1; });
     std::thread thread_;
 };
 
@@ -446,7 +450,7 @@ TEST(Screen, EveryDrawingStepWakesTheRefreshAndMovesTheChangeCount)
 // ring) and wakes the game thread. SDL's queue is that of its dummy video driver.
 class MainThread {
 public:
-    explicit MainThread(ThreadBridge& bridge) : events_(bridge, Backing{})
+    explicit MainThread(ThreadBridge& bridge) : events_(bridge, backing_, watch_)
     {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         started_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
@@ -491,6 +495,9 @@ private:
         events_.drain({screenWidth, screenHeight});
     }
 
+    // Nothing known beneath SDL 1.2: no SDL 2 events to watch.
+    const Backing backing_;
+    Sdl2EventWatch watch_{backing_};
     SdlEvents events_;
     bool started_ = false;
 };

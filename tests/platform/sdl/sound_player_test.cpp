@@ -7,6 +7,7 @@
 #include "sound/note_mixer.h"
 #include "sound_session.h"
 #include "wav_file.h"
+#include "windowless_player.h"
 
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -540,7 +541,8 @@ TEST(SoundPlayerOpenDeathTest, AnOutputThatCannotOpenEndsTheProgramAtTheFirstPla
     EXPECT_EXIT(
         {
             setenv("SDL_AUDIODRIVER", "nonexistent", 1);
-            platform::SoundPlayer player([] { _exit(platform::audioFailureStatus); });
+            soundtest::WindowlessPlayer windowless;
+            platform::SoundPlayer& player = windowless.player;
             player.play("data/c1.wav");
             _exit(0);
         },

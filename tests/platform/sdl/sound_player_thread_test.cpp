@@ -1,5 +1,6 @@
 // sound_player_thread_test.cpp -- the program's end closing the sound output while the game thread starts notes.
 #include "sdl/sound_player.h"
+#include "windowless_player.h"
 
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
@@ -16,7 +17,8 @@ TEST(SoundPlayerThreadDeathTest, ClosingWhileNotesStartIsSafeAndFinal)
     EXPECT_EXIT(
         {
             setenv("SDL_AUDIODRIVER", "dummy", 1);
-            platform::SoundPlayer player([] { _exit(platform::audioFailureStatus); });
+            soundtest::WindowlessPlayer windowless;
+            platform::SoundPlayer& player = windowless.player;
             std::thread game([&] {
                 for (int i = 0; i < 40; ++i) {
                     player.play(i % 2 ? "data/c1.wav" : "data/d1.wav");
@@ -40,7 +42,8 @@ TEST(SoundPlayerThreadDeathTest, RestingAndWakingBetweenNotesIsSafe)
     EXPECT_EXIT(
         {
             setenv("SDL_AUDIODRIVER", "dummy", 1);
-            platform::SoundPlayer player([] { _exit(platform::audioFailureStatus); });
+            soundtest::WindowlessPlayer windowless;
+            platform::SoundPlayer& player = windowless.player;
             for (int i = 0; i < 8; ++i) {
                 player.play("data/c1.wav");
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));

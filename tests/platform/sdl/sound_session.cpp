@@ -1,5 +1,6 @@
 // sound_session.cpp -- the child's player on the disk driver, and tone files written by hand.
 #include "sound_session.h"
+#include "windowless_player.h"
 
 #include "disk_audio.h"
 
@@ -40,7 +41,8 @@ void session(const std::string& output, const std::function<void(platform::Sound
     setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
     setenv("SDL_DISKAUDIODELAY", std::to_string(e2e::diskAudioDelay()).c_str(), 1);
     childOutput = output;
-    platform::SoundPlayer player([] { _exit(platform::audioFailureStatus); });
+    soundtest::WindowlessPlayer windowless;
+    platform::SoundPlayer& player = windowless.player;
     steps(player);
     player.close();
     _exit(0);
