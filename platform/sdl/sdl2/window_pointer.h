@@ -13,11 +13,11 @@ namespace platform {
 
 struct Backing;
 
-// Where the pointer stood on the window at each of SDL 2's mouse events, told by the back end's watch
-// of them, kept until the SDL 1.2 event made of it is read, so that every position reaches the game
-// as the surface pixel beneath the pointer. Where the Backing says SDL 2 hands positions on exactly,
-// it listens to nothing and positions pass as they came. Main thread only: SDL 2 makes its events inside the main thread's
-// calls into SDL 1.2, as they read the window system.
+// Where the pointer stood on the window at each of SDL 2's mouse events, told by the back end's
+// watch of them, kept until the SDL 1.2 event made of it is read, so that every position reaches
+// the game as the surface pixel beneath the pointer. Where the Backing says SDL 2 hands positions
+// on exactly, it listens to nothing and positions pass as they came. Main thread only: SDL 2 makes
+// its events inside the main thread's calls into SDL 1.2, as they read the window system.
 class WindowPointer {
 public:
     WindowPointer(const Backing& backing, Sdl2EventWatch& watch);
