@@ -122,11 +122,15 @@ protected:
 };
 
 // Their loads fail in good time: start-up goes on as with missing pictures, and the dialog comes
-// where the keyboard is first drawn.
+// where the keyboard is first drawn. The screen stays black while all nine fail, each taking a
+// while, the longer the busier the machine: the game is followed from one picture to the next,
+// each of which it reads once it has given up the one before.
 TEST_F(SlowPictures, startUpGetsPastThemAndTheDialogComesWhereOneIsDrawn)
 {
     GameSession session(options_);
     ASSERT_EQ(session.trouble(), "");
+    for (const char* name : pictureFiles)
+        ASSERT_TRUE(reads_->waitForRead(name, patience)) << "the game never got as far as reading " << name;
     ASSERT_EQ(session.waitForClearedScreen({{12, 30, "Generating song..."}}, patience), "");
     EXPECT_EQ(session.waitForScreen(invalidHandleDialogMismatch, patience), "");
     ASSERT_TRUE(session.pressKey("n"));
