@@ -135,6 +135,7 @@ bool SdlDisplay::enterFullScreen()
         return false;
     // Work-around (weston 10, 16): a framed window going full screen on an output of its own size stands off by half its frame.
     showWaylandFrame(backing_, false);
+    pointerRelease_.holdAheadOfFullScreen();
     if (setMode(fullScreenSurface(*mode, desktop_), true)) {
         if (!backing_.centresFullScreen())
             coverDesktopWithoutWindowManager();

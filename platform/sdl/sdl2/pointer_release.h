@@ -22,9 +22,19 @@ public:
     explicit PointerRelease(const Backing& backing);
     // Called after every display mode is set: lets go of the pointer, also beneath SDL 1.2.
     void release() const;
+    // Called just before a full-screen mode is set: on Wayland, takes SDL 2's hold of the pointer
+    // while the window is still a window, so that the SDL 1.2 over it, which holds the pointer with
+    // every full-screen mode, finds it held and asks the compositor for no hold of the full-screen
+    // window; release() lets go as after every mode.
+    // Work-around (weston 14): a pointer confined on a full-screen window while the pointer is over no surface crashes it.
+    void holdAheadOfFullScreen() const;
 
 private:
+    // SDL 2's hold of the pointer over its window taken or let go of, where the Backing has the call.
+    void holdBeneath(bool held) const;
+
     std::optional<Sdl2Calls> sdl2_;
+    bool onWayland_ = false;
 };
 
 } // namespace platform

@@ -139,7 +139,10 @@ TEST_P(IdleSleep, TheBackEndKnowsTheLibraryAndTheWindowSystemBeneathIt)
 // and no pass comes between. The display connection may end a sleep with nothing for the game (the
 // compositor's ping as the pointer enters, its answer to the pointer's picture), which is fine
 // when that pass is the only one and the next sleep follows; with nothing arriving, the wakes die
-// down and each sleep runs its whole time.
+// down and each sleep runs its whole time. The game is idle once it has said "ready" and a sleep
+// has run its whole time after it: before, the main thread may still be acting on what the game
+// asked at its start (the switch to full screen, the pointer shown), which wakes it with no sleep
+// the probe sees.
 TEST_P(IdleSleep, AnIdleMainThreadMakesNoInputPassWithoutACause)
 {
     auto probe = launch("count");
@@ -150,15 +153,16 @@ TEST_P(IdleSleep, AnIdleMainThreadMakesNoInputPassWithoutACause)
     constexpr std::size_t sleepEndsAllowed = 24;
     for (std::size_t inARow = 0; inARow < wholeSleepsInARow;) {
         ASSERT_TRUE(probe->waitForLine("slept ", patience)) << "the main thread never slept long while idle\n" << probe->output();
+        const std::vector<std::string> lines = probe->lines();
+        const auto ready = std::find(lines.begin(), lines.end(), "ready");
         std::vector<long> passesAtSleepEnd;
         inARow = 0;
-        for (const std::string& line : probe->lines()) {
-            if (!ranOut(line) && !woken(line))
+        for (auto line = std::find_if(ready, lines.end(), ranOut); line != lines.end(); ++line) {
+            if (!ranOut(*line) && !woken(*line))
                 continue;
-            passesAtSleepEnd.push_back(std::stol(line.substr(6)));
-            inARow = ranOut(line) ? inARow + 1 : 0;
+            passesAtSleepEnd.push_back(std::stol(line->substr(6)));
+            inARow = ranOut(*line) ? inARow + 1 : 0;
         }
-        // The first sleep may follow the passes of the start-up.
         for (std::size_t i = 1; i < passesAtSleepEnd.size(); ++i)
             ASSERT_EQ(passesAtSleepEnd[i] - passesAtSleepEnd[i - 1], 1) << probe->output();
         ASSERT_LE(passesAtSleepEnd.size(), sleepEndsAllowed) << "the wakes never died down\n" << probe->output();
@@ -248,6 +252,24 @@ TEST_P(IdleSleep, GoingFullScreenWithThePointerHiddenNeverHoldsIt)
     quit(*probe);
     const std::vector<std::string> lines = probe->lines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "relative mode on"), 0) << probe->output();
+}
+
+// On Wayland the full-screen window is never the one the compositor is asked to hold the pointer
+// over: the SDL 1.2 over SDL 2 holds the pointer with every full-screen mode, asking SDL 2 for the
+// hold when it finds none, and SDL 2 asks the compositor just after the window went full screen,
+// which a compositor may fail at (weston 14 crashes where its pointer is over no surface then).
+// The back end holds the pointer while the window is still a window, and lets go after the mode.
+TEST_P(IdleSleep, FullScreenOnWaylandFindsThePointerHeldAlready)
+{
+    if (GetParam() != Shell::weston || !probeRunsOnCompat())
+        GTEST_SKIP() << "the hold is asked of a Wayland compositor by the SDL 2 beneath";
+    auto probe = launch("input");
+    // Over the window, so that the key q reaches it.
+    ASSERT_TRUE(pointAt(*probe, 320, 240)) << probe->output();
+    quit(*probe);
+    const std::vector<std::string> lines = probe->lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "full screen asked with the pointer held"), 1) << probe->output();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "full screen asked with the pointer free"), 0) << probe->output();
 }
 
 // While the main thread sleeps on the Wayland connection, another reader of it (SDL 3 has one on a

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <dlfcn.h>
@@ -47,6 +48,9 @@
 // is made. Asked with the key x, the main thread says "raw events N" at the end of its next input
 // pass: N raw XInput 2 event types that the X server holds selected for the program's own
 // connection on the root window, and so sends it with every movement.
+//
+// Beneath an SDL 1.2 over SDL 2 it says, as each full-screen mode is asked for, whether SDL 2
+// holds the pointer then ("full screen asked with the pointer held" or "... free").
 //
 // Beneath an SDL 1.2 over SDL 2 it says "relative mode on" when it finds SDL 2's relative mouse
 // mode on, which holds the pointer (on Wayland locks it where it stands), and "relative mode off"
@@ -103,9 +107,33 @@ extern "C" int SDL_Flip(SDL_Surface* screen)
     return flip(screen);
 }
 
+namespace {
+
+// Says, as a full-screen mode is asked for beneath an SDL 1.2 over SDL 2, whether SDL 2 holds the
+// pointer over its window already: "full screen asked with the pointer held" or "... free". The
+// SDL 1.2 holds the pointer with every full-screen mode, and asks SDL 2 for the hold only when it
+// finds none, which SDL 2 then asks of the compositor for the window already full screen.
+void sayHoldBeforeFullScreen()
+{
+    static const auto isHeld = [] {
+        void* sdl2 = platform::loadedLibrary("libSDL2-2.0.so.0");
+        return sdl2 != nullptr ? platform::libraryCall<int (*)(void*)>(sdl2, "SDL_GetWindowGrab") : nullptr;
+    }();
+    const std::optional<platform::Sdl2Calls> sdl2 = platform::Sdl2Calls::find();
+    void* window = sdl2 ? sdl2->firstWindow() : nullptr;
+    if (isHeld == nullptr || window == nullptr)
+        return;
+    std::printf("full screen asked with the pointer %s\n", isHeld(window) != 0 ? "held" : "free");
+    std::fflush(stdout);
+}
+
+} // namespace
+
 extern "C" SDL_Surface* SDL_SetVideoMode(int width, int height, int bitsPerPixel, Uint32 flags)
 {
     static const auto setMode = libraryCall<SDL_Surface* (*)(int, int, int, Uint32)>("SDL_SetVideoMode");
+    if ((flags & SDL_FULLSCREEN) != 0)
+        sayHoldBeforeFullScreen();
     SDL_Surface* surface = setMode(width, height, bitsPerPixel, flags);
     if (surface != nullptr) {
         // Said at once from the main thread: keys pressed while a mode is set may be lost, so a
