@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <new>
 #include <optional>
@@ -90,17 +91,38 @@ constexpr double restPhase = 0.75;
 // the server's thread that takes a buffer comes first, then the one that mixes the next.
 constexpr int mixingPriority = 4;
 
-// Puts the calling thread (the library's audio thread, at its first mix) at real-time priority where
-// the system grants it, as a desktop grants it its sound server, so that busy programs beside the
-// game never hold a mix up past the buffer the server plays meanwhile. A thread that is real-time
-// already (a sound server's client thread) keeps its own; one not granted it mixes as before.
-void raiseMixingThread()
+// Puts a thread (0: the calling one) at real-time priority where the system grants it, as a desktop
+// grants it its sound server, so that busy programs beside the game never hold a mix up past the
+// buffer the server plays meanwhile. A thread that is real-time already (a sound server's client
+// thread) keeps its own; one not granted it runs as before.
+void raiseAudioThread(pid_t thread)
 {
-    if (sched_getscheduler(0) != SCHED_OTHER)
+    if (sched_getscheduler(thread) != SCHED_OTHER)
         return;
     sched_param param{};
     param.sched_priority = mixingPriority;
-    sched_setscheduler(0, SCHED_RR | SCHED_RESET_ON_FORK, &param);
+    sched_setscheduler(thread, SCHED_RR | SCHED_RESET_ON_FORK, &param);
+}
+
+// The ids of this process's threads now.
+std::vector<pid_t> processThreads()
+{
+    std::vector<pid_t> threads;
+    std::error_code trouble;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", trouble))
+        threads.push_back(pid_t(std::atol(entry.path().filename().c_str())));
+    return threads;
+}
+
+// Raises the threads the audio library started since `before`.
+// Beside the thread that mixes, a library speaking to a sound server waits for the server's calls
+// on threads of its own (SDL 2's PulseAudio main loop; PipeWire's loops, which hand the server each
+// cycle's buffer): one of those held up by busy programs for a cycle leaves silence in the note.
+void raiseOutputThreads(const std::vector<pid_t>& before)
+{
+    for (const pid_t thread : processThreads())
+        if (std::find(before.begin(), before.end(), thread) == before.end())
+            raiseAudioThread(thread);
 }
 
 // The file's bytes read whole; nothing for a file that is missing, not a regular file, too large,
@@ -169,12 +191,13 @@ bool SoundPlayer::openOutput()
 {
     // A device that went away before the output opens leaves it on the one it opens on.
     deviceRemoved_ = false;
+    const std::vector<pid_t> before = processThreads();
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
             return false;
         startedAudio_ = true;
     }
-    if (!openDevice()) {
+    if (!openDevice(before)) {
         releaseAudioSubsystem();
         return false;
     }
@@ -215,12 +238,13 @@ bool SoundPlayer::deviceGone()
     return deviceRemoved_.exchange(false) && sdl2_->countAudioDevices(0) == 0;
 }
 
-bool SoundPlayer::openDevice()
+bool SoundPlayer::openDevice(const std::vector<pid_t>& before)
 {
     const OutputShape shape = outputShape();
     if (Mix_OpenAudio(shape.rate, outputFormat, outputChannels, shape.frames) != 0)
         return false;
     deviceOpen_ = true;
+    raiseOutputThreads(before);
     int rate = 0;
     Uint16 format = 0;
     int channels = 0;
@@ -265,7 +289,7 @@ bool SoundPlayer::wakeDevice()
 {
     if (!resting_ || closed_ || lost_)
         return !lost_;
-    if (!deviceOpen_ && (!openDevice() || !mixer_)) {
+    if (!deviceOpen_ && (!openDevice(processThreads()) || !mixer_)) {
         loseOutput();
         return false;
     }
@@ -330,7 +354,7 @@ void SoundPlayer::mixNotes(void* player, std::uint8_t* stream, int length)
 {
     SoundPlayer& self = *static_cast<SoundPlayer*>(player);
     if (self.mixes_ == self.mixesAtOpen_)
-        raiseMixingThread();
+        raiseAudioThread(0);
     NoteMixer& notes = *self.mixer_;
     const auto frameBytes = int(sizeof(std::int16_t)) * notes.channels();
     const auto frames = std::size_t(length / frameBytes);

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/types.h>
+
 struct Mix_Chunk;
 
 namespace platform {
@@ -58,7 +60,9 @@ private:
     // Opens SDL's audio and the mixer's output; false if either cannot be opened.
     bool openOutput();
     // Opens the mixer's output on SDL's audio and hooks the notes' mix into it; false if it cannot.
-    bool openDevice();
+    // The threads the library started since `before` (the process's threads then) are its output's:
+    // they are raised as the mixing thread is.
+    bool openDevice(const std::vector<pid_t>& before);
     // Unhooks the mix and closes the mixer's output, freeing the sounds (none sounds).
     void closeDevice();
     // With lock_ held: opens a closed resting output again; false (and the output lost) when it cannot.

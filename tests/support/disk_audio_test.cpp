@@ -50,6 +50,7 @@ e2e::Sound resampled(const e2e::Sound& note, int rate, double delay, std::size_t
 
 struct Damage {
     const char* name;
+    const char* note; // the note file of data/
     int rate;
     // What happens to the sound's frames [from, from + length) a third into the note: silence,
     // or the stretch before played again there (the stream goes on from the repeat).
@@ -60,12 +61,16 @@ struct Damage {
 void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
 
 const Damage damages[] = {
-    {"wholeAt44100", 44100, Damage::none, 0},
-    {"wholeAt48000", 48000, Damage::none, 0},
-    {"aMillisecondGapAt48000", 48000, Damage::gap, 0.001},
-    {"aGapOfOneBufferAt44100", 44100, Damage::gap, 512.0 / 44100},
-    {"aRepeatedBufferAt44100", 44100, Damage::repeat, 512.0 / 44100},
-    {"aRepeatedQuantumAt48000", 48000, Damage::repeat, 256.0 / 48000},
+    {"wholeAt44100", "d1.wav", 44100, Damage::none, 0},
+    {"wholeAt48000", "d1.wav", 48000, Damage::none, 0},
+    {"aMillisecondGapAt48000", "d1.wav", 48000, Damage::gap, 0.001},
+    {"aGapOfOneBufferAt44100", "d1.wav", 44100, Damage::gap, 512.0 / 44100},
+    {"aRepeatedBufferAt44100", "d1.wav", 44100, Damage::repeat, 512.0 / 44100},
+    {"aRepeatedQuantumAt48000", "d1.wav", 48000, Damage::repeat, 256.0 / 48000},
+    // The lowest note, whose waveform changes least from one frame to the next.
+    {"theLowNoteWholeAt44100", "c1.wav", 44100, Damage::none, 0},
+    {"theLowNoteWholeAt48000", "c1.wav", 48000, Damage::none, 0},
+    {"aQuantumGapInTheLowNoteAt48000", "c1.wav", 48000, Damage::gap, 256.0 / 48000},
 };
 
 class NoteJudgement : public testing::TestWithParam<Damage> {};
@@ -73,7 +78,7 @@ class NoteJudgement : public testing::TestWithParam<Damage> {};
 TEST_P(NoteJudgement, onAResampledOutput)
 {
     const Damage& damage = GetParam();
-    const e2e::Sound note = noteOf("d1.wav");
+    const e2e::Sound note = noteOf(damage.note);
     ASSERT_GT(note.frames(), 0u) << "the built note file is not 16-bit stereo at 22050 Hz";
     constexpr std::size_t lead = 1000;
     e2e::Sound sound = resampled(note, damage.rate, 0.3, lead);

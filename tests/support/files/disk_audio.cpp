@@ -41,6 +41,10 @@ constexpr double resampledWander = 2;
 // from itself by well under two fifths of its strength, so a window further off than that carries
 // it at no place tried.
 constexpr double resampledReach = resampledShare + 0.4;
+// A low note changes so little from one frame to the next that a place a few frames early carries
+// its first stretch, then leaves it once the wander is spent: the places tried after the first
+// that carries it, in the sound's frames.
+constexpr std::size_t resampledLead = 24;
 
 std::vector<char> bytesOf(const std::string& path)
 {
@@ -287,9 +291,23 @@ std::optional<std::size_t> findNote(const Sound& sound, std::size_t from, std::s
     std::size_t skipFrames)
 {
     const std::size_t enough = std::min(framesIn(foundSeconds), note.frames() - firstLoudFrame(note, 0) - skipFrames);
-    for (std::size_t at = from; at < std::min(to, sound.frames()); ++at)
-        if (framesMatchingNote(sound, at, note, skipFrames) >= enough)
+    for (std::size_t at = from; at < std::min(to, sound.frames()); ++at) {
+        if (framesMatchingNote(sound, at, note, skipFrames) < enough)
+            continue;
+        if (sound.rate == note.rate)
             return at;
+        // The note lies where it carries the most frames, at or a little after the first place
+        // that carries it (the first of those).
+        std::size_t best = at, most = 0;
+        for (std::size_t tried = at; tried <= at + resampledLead; ++tried) {
+            const std::size_t frames = framesMatchingNote(sound, tried, note, skipFrames);
+            if (frames > most) {
+                most = frames;
+                best = tried;
+            }
+        }
+        return best;
+    }
     return std::nullopt;
 }
 
