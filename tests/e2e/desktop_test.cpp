@@ -219,8 +219,9 @@ struct EntryAfterFullScreen {
 
 EntryAfterFullScreen entryAfterFullScreen(const std::string& logFile)
 {
-    static const std::regex toplevelSurface(R"(get_xdg_surface\(new id xdg_surface@\d+, (wl_surface@\d+)\))");
-    static const std::regex pointerEnter(R"(wl_pointer@\d+\.enter\(\d+, (wl_surface@\d+),)");
+    // An object is named by its interface and number, the two joined by '@' (libwayland 1.21) or '#' (1.23).
+    static const std::regex toplevelSurface(R"(get_xdg_surface\(new id xdg_surface[@#]\d+, (wl_surface[@#]\d+)\))");
+    static const std::regex pointerEnter(R"(wl_pointer[@#]\d+\.enter\(\d+, (wl_surface[@#]\d+),)");
     EntryAfterFullScreen entry;
     std::ifstream log(logFile);
     std::smatch match;
