@@ -151,6 +151,7 @@ void SdlDisplay::leaveFullScreen()
     // Asked for while still full screen, where it is not drawn, the frame comes with the window.
     showWaylandFrame(backing_, true);
     setMode({screenWidth, screenHeight}, false);
+    redrawWaylandFrame(backing_);
 }
 
 void SdlDisplay::present(const Image& frame)

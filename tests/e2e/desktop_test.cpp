@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <regex>
 #include <thread>
 
 namespace e2e {
@@ -205,6 +207,57 @@ TEST_P(OnADesktop, altEnterGoesToAWindowWhereTheKeysAnswerAndBackToFullScreenTwi
     ASSERT_TRUE(session.pressKey("Escape"));
     EXPECT_EQ(session.game().waitForExit(patience), std::optional<int>(0));
 }
+
+#ifdef QUAVER_ON_WAYLAND
+// What the game's Wayland log (WAYLAND_DEBUG) tells of the window's last return from full screen:
+// the game's own surface, the one its toplevel is made of, and the surface the pointer entered
+// first after the return ("wl_surface@29"); empty when the log shows none.
+struct EntryAfterFullScreen {
+    std::string game;
+    std::string entered;
+};
+
+EntryAfterFullScreen entryAfterFullScreen(const std::string& logFile)
+{
+    // An object is named by its interface and number, the two joined by '@' (libwayland 1.21) or '#' (1.23).
+    static const std::regex toplevelSurface(R"(get_xdg_surface\(new id xdg_surface[@#]\d+, (wl_surface[@#]\d+)\))");
+    static const std::regex pointerEnter(R"(wl_pointer[@#]\d+\.enter\(\d+, (wl_surface[@#]\d+),)");
+    EntryAfterFullScreen entry;
+    std::ifstream log(logFile);
+    std::smatch match;
+    for (std::string line; std::getline(log, line);) {
+        if (std::regex_search(line, match, toplevelSurface)) entry.game = match[1];
+        if (line.find("unset_fullscreen(") != std::string::npos) entry.entered.clear();
+        else if (entry.entered.empty() && std::regex_search(line, match, pointerEnter)) entry.entered = match[1];
+    }
+    return entry;
+}
+
+// The window's frame around the window made from full screen takes the pointer only where it is
+// drawn: the first move onto a key enters the game's own surface, and its click answers however
+// soon it comes. (On X11 the frame is the window manager's, around the game's window.)
+TEST_P(OnADesktop, theWindowMadeFromFullScreenHasThePointerFromItsFirstMoveOntoAKey)
+{
+    SessionOptions options = desktop();
+    support::TempFolder logFolder;
+    options.environment.emplace_back("WAYLAND_DEBUG", "client");
+    options.wrapper = {"sh", "-c", "exec \"$0\" \"$@\" 2>\"" + logFolder.file("wayland.log") + "\""};
+    GameSession session(options);
+    ASSERT_EQ(session.trouble(), "");
+    expectFullScreenKeyboard(session);
+    ASSERT_TRUE(session.pressKey("f"));
+    ASSERT_EQ(session.waitForClearedScreen({{12, 30, "Free Play mode..."}}), "");
+    ASSERT_TRUE(session.restPointer());
+    expectWindowedKeyboard(session);
+    EXPECT_EQ(session.waitForText(1, 68, "H = Help", patience), "");
+    EXPECT_TRUE(session.playKey("E1")) << "E1 missed in the window; " << session.story();
+    const EntryAfterFullScreen entry = entryAfterFullScreen(logFolder.file("wayland.log"));
+    ASSERT_NE(entry.game, "") << "the game made no toplevel";
+    EXPECT_EQ(entry.entered, entry.game) << "the pointer entered another surface than the game's first";
+    ASSERT_TRUE(session.pressKey("Escape"));
+    EXPECT_EQ(session.game().waitForExit(patience), std::optional<int>(0));
+}
+#endif
 
 TEST_P(OnADesktop, aMissingKeyboardPictureBringsTheDialogYesGoesOnAndNoEndsTheGame)
 {

@@ -57,6 +57,8 @@ std::optional<Sdl2Calls> Sdl2Calls::find()
     calls.setCursor = libraryCall<decltype(calls.setCursor)>(sdl2, "SDL_SetCursor");
     calls.showCursor = libraryCall<decltype(calls.showCursor)>(sdl2, "SDL_ShowCursor");
     calls.setWindowBordered = libraryCall<decltype(calls.setWindowBordered)>(sdl2, "SDL_SetWindowBordered");
+    calls.getWindowTitle = libraryCall<decltype(calls.getWindowTitle)>(sdl2, "SDL_GetWindowTitle");
+    calls.setWindowTitle = libraryCall<decltype(calls.setWindowTitle)>(sdl2, "SDL_SetWindowTitle");
     calls.setHint = libraryCall<decltype(calls.setHint)>(sdl2, "SDL_SetHint");
     calls.addEventWatch = libraryCall<decltype(calls.addEventWatch)>(sdl2, "SDL_AddEventWatch");
     calls.delEventWatch = libraryCall<decltype(calls.delEventWatch)>(sdl2, "SDL_DelEventWatch");

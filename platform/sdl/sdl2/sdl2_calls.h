@@ -50,6 +50,8 @@ struct Sdl2Calls {
     void (*setCursor)(void*) = nullptr;                      // SDL_SetCursor
     int (*showCursor)(int) = nullptr;                        // SDL_ShowCursor
     void (*setWindowBordered)(void*, int) = nullptr;         // SDL_SetWindowBordered
+    const char* (*getWindowTitle)(void*) = nullptr;          // SDL_GetWindowTitle
+    void (*setWindowTitle)(void*, const char*) = nullptr;    // SDL_SetWindowTitle
     int (*setHint)(const char*, const char*) = nullptr;      // SDL_SetHint
     // A watch on SDL 2's events, called with SDL 2's SDL_Event as each is queued, on the thread
     // that queues it (the audio device's on the one that pumps the events).

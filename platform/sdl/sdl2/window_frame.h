@@ -11,4 +11,10 @@ struct Backing;
 // Called by SdlDisplay: hidden before full screen is asked for, shown again as it leaves full screen.
 void showWaylandFrame(const Backing& backing, bool shown);
 
+// Has SDL 2's frame drawn anew around the window just made from full screen, so that the frame's
+// outer edge takes only the clicks that land on it; the next picture the game shows brings it.
+// Called by SdlDisplay once the window's mode is set; nothing where showWaylandFrame does nothing.
+// Work-around (libdecor 0.1.1): the shadow drawn as the frame comes back with the window takes every click over the window until the frame is drawn again.
+void redrawWaylandFrame(const Backing& backing);
+
 } // namespace platform
