@@ -18,12 +18,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 #include <optional>
-#include <thread>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace platform {
