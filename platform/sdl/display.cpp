@@ -5,6 +5,7 @@
 #include "sdl/sdl2/pointer_arrow.h"
 #include "sdl/sdl2/pointer_shown.h"
 #include "sdl/sdl2/window_frame.h"
+#include "sdl/x11/mode_set_keys.h"
 #include "sdl/x11/raw_pointer.h"
 #include "sdl/x11/window_identity.h"
 #include "sdl/x11/window_info.h"
@@ -91,7 +92,11 @@ std::vector<DisplaySize> listedSizes(SDL_Rect** modes)
 bool SdlDisplay::setMode(DisplaySize size, bool fullScreen)
 {
     const Uint32 flags = SDL_SWSURFACE | (fullScreen ? SDL_FULLSCREEN : 0);
-    SDL_Surface* surface = SDL_SetVideoMode(size.width, size.height, screenDepth, flags);
+    SDL_Surface* surface = nullptr;
+    {
+        const KeysKeptThroughModeSet keys;
+        surface = SDL_SetVideoMode(size.width, size.height, screenDepth, flags);
+    }
     if (surface == nullptr) {
         // A refused mode may leave SDL with another surface or none: follow whatever it has.
         surface_ = SDL_GetVideoSurface();

@@ -11,10 +11,13 @@
 
 #include <SDL.h>
 #include <X11/extensions/XInput2.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -51,6 +54,11 @@
 //
 // Beneath an SDL 1.2 over SDL 2 it says, as each full-screen mode is asked for, whether SDL 2
 // holds the pointer then ("full screen asked with the pointer held" or "... free").
+//
+// With QUAVER_PROBE_KEYS_AT_MODE=N in its environment, it presses Alt+Enter whole itself, through
+// XTest on a connection of its own, just before the library sets the program's Nth display mode,
+// and lets the mode be set only once the X server has sent the program those keys: keys that the
+// player pressed as the mode was being set.
 //
 // Beneath an SDL 1.2 over SDL 2 it says "relative mode on" when it finds SDL 2's relative mouse
 // mode on, which holds the pointer (on Wayland locks it where it stands), and "relative mode off"
@@ -127,13 +135,36 @@ void sayHoldBeforeFullScreen()
     std::fflush(stdout);
 }
 
+// Presses Alt+Enter whole through a connection of the probe's own, and returns once the X server
+// has sent the events for it to whichever client the keyboard serves.
+void pressAltEnterMeanwhile()
+{
+    Display* hands = XOpenDisplay(nullptr);
+    if (hands == nullptr)
+        return;
+    const KeyCode alt = XKeysymToKeycode(hands, XK_Alt_L);
+    const KeyCode enter = XKeysymToKeycode(hands, XK_Return);
+    XTestFakeKeyEvent(hands, alt, True, CurrentTime);
+    XTestFakeKeyEvent(hands, enter, True, CurrentTime);
+    XTestFakeKeyEvent(hands, enter, False, CurrentTime);
+    XTestFakeKeyEvent(hands, alt, False, CurrentTime);
+    XSync(hands, False);
+    XCloseDisplay(hands);
+}
+
 } // namespace
 
 extern "C" SDL_Surface* SDL_SetVideoMode(int width, int height, int bitsPerPixel, Uint32 flags)
 {
     static const auto setMode = libraryCall<SDL_Surface* (*)(int, int, int, Uint32)>("SDL_SetVideoMode");
+    static const long keysAtMode = [] {
+        const char* mode = std::getenv("QUAVER_PROBE_KEYS_AT_MODE");
+        return mode != nullptr ? std::atol(mode) : 0L;
+    }();
     if ((flags & SDL_FULLSCREEN) != 0)
         sayHoldBeforeFullScreen();
+    if (modesSet + 1 == keysAtMode)
+        pressAltEnterMeanwhile();
     SDL_Surface* surface = setMode(width, height, bitsPerPixel, flags);
     if (surface != nullptr) {
         // Said at once from the main thread: keys pressed while a mode is set may be lost, so a

@@ -68,9 +68,9 @@ public:
     }
 
     // Starts the probe and waits until its window is up and it says "ready".
-    std::unique_ptr<Process> launch(std::vector<std::string> args)
+    std::unique_ptr<Process> launch(std::vector<std::string> args, const support::Environment& extra = {})
     {
-        auto probe = spawn(std::move(args));
+        auto probe = spawn(std::move(args), extra);
         EXPECT_TRUE(probe->waitForLine("ready", patience)) << probe->output();
         const std::optional<unsigned long> found = support::waitForWindow(display(), title, patience);
         EXPECT_TRUE(found);
@@ -625,12 +625,6 @@ TEST_F(On800x600, TwoAltEntersInOneInputPassSwitchTwiceAndEndInFullScreen)
 // in the window. Pressed whole, and as Enter tapped with Alt held down.
 TEST_F(On800x600, EveryAltEnterOfALongRunSwitchesOnce)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    // Work-around (SDL 1.2.15): slowed by a sanitizer on two loaded cores, it loses about one press
-    // in 60 that goes down and up wholly while it makes a new window (no event, no key state).
-    if (!probeRunsOnCompat())
-        GTEST_SKIP() << "the classic library, slowed by a sanitizer, loses a press made wholly while it makes a window";
-#endif
     struct Run {
         const char* name;
         int presses;
@@ -659,6 +653,37 @@ TEST_F(On800x600, EveryAltEnterOfALongRunSwitchesOnce)
         const std::optional<DisplayWork> after = askCounts(display(), *probe);
         ASSERT_TRUE(after) << probe->output();
         EXPECT_EQ(after->modes, last);
+        ASSERT_TRUE(support::pressKey(display(), "q"));
+        expectExit(*probe, 0);
+    }
+}
+
+// An Alt+Enter pressed and let go wholly while the library sets a mode, into full screen or out of
+// it, switches once more: the probe presses it itself just before the mode is set, so that its
+// keys wait on the library's connection all through the mode set, which the classic library
+// clears of what it finds there, keys and all, on its way.
+TEST_F(On800x600, AnAltEnterWholeWhileAModeIsSetSwitchesOnceMore)
+{
+    struct Row {
+        const char* name;
+        int modeWithKeys; // the mode being set as the keys come: 2 goes full screen, 3 back
+        const char* endsIn;
+    };
+    for (const Row& row : {Row{"going full screen", 2, " 640x480 window"}, Row{"back to the window", 3, " full"}}) {
+        SCOPED_TRACE(row.name);
+        auto probe = launch({"count"}, {{"QUAVER_PROBE_KEYS_AT_MODE", std::to_string(row.modeWithKeys)}});
+        pointAt(320, 240);
+        for (int mode = 2; mode <= row.modeWithKeys; ++mode) {
+            ASSERT_TRUE(support::pressKey(display(), "alt+Return"));
+            ASSERT_TRUE(probe->waitForLine("mode " + std::to_string(mode) + " ", patience)) << probe->output();
+        }
+        const std::optional<std::string> next = probe->waitForLine("mode " + std::to_string(row.modeWithKeys + 1) + " ", patience);
+        ASSERT_TRUE(next) << "the Alt+Enter pressed meanwhile was lost: " << probe->output();
+        EXPECT_NE(next->find(row.endsIn), std::string::npos) << *next;
+        // It switched once: the count stays at that mode.
+        const std::optional<DisplayWork> after = askCounts(display(), *probe);
+        ASSERT_TRUE(after) << probe->output();
+        EXPECT_EQ(after->modes, row.modeWithKeys + 1);
         ASSERT_TRUE(support::pressKey(display(), "q"));
         expectExit(*probe, 0);
     }
