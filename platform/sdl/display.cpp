@@ -94,7 +94,7 @@ bool SdlDisplay::setMode(DisplaySize size, bool fullScreen)
     const Uint32 flags = SDL_SWSURFACE | (fullScreen ? SDL_FULLSCREEN : 0);
     SDL_Surface* surface = nullptr;
     {
-        const KeysKeptThroughModeSet keys;
+        const KeysKeptThroughModeSet keys(runningLibrary() == Backing::Library::classic);
         surface = SDL_SetVideoMode(size.width, size.height, screenDepth, flags);
     }
     if (surface == nullptr) {

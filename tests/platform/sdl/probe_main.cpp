@@ -58,7 +58,10 @@
 // With QUAVER_PROBE_KEYS_AT_MODE=N in its environment, it presses Alt+Enter whole itself, through
 // XTest on a connection of its own, just before the library sets the program's Nth display mode,
 // and lets the mode be set only once the X server has sent the program those keys: keys that the
-// player pressed as the mode was being set.
+// player pressed as the mode was being set. With QUAVER_PROBE_ALT_HELD=1 as well, the test holds
+// Alt down already, and the probe taps Enter and lets go of Alt. With QUAVER_PROBE_AFTER_UNGRAB=1
+// it presses them later in that mode set instead, just after the library lets go of the keyboard
+// (the classic library, leaving full screen), while its windows change beneath the pointer.
 //
 // Beneath an SDL 1.2 over SDL 2 it says "relative mode on" when it finds SDL 2's relative mouse
 // mode on, which holds the pointer (on Wayland locks it where it stands), and "relative mode off"
@@ -135,16 +138,18 @@ void sayHoldBeforeFullScreen()
     std::fflush(stdout);
 }
 
-// Presses Alt+Enter whole through a connection of the probe's own, and returns once the X server
-// has sent the events for it to whichever client the keyboard serves.
-void pressAltEnterMeanwhile()
+// Presses Alt+Enter whole through a connection of the probe's own (only Enter and Alt's release,
+// Alt held already), and returns once the X server has sent the events for it to whichever client
+// the keyboard serves.
+void pressAltEnterMeanwhile(bool altHeld)
 {
     Display* hands = XOpenDisplay(nullptr);
     if (hands == nullptr)
         return;
     const KeyCode alt = XKeysymToKeycode(hands, XK_Alt_L);
     const KeyCode enter = XKeysymToKeycode(hands, XK_Return);
-    XTestFakeKeyEvent(hands, alt, True, CurrentTime);
+    if (!altHeld)
+        XTestFakeKeyEvent(hands, alt, True, CurrentTime);
     XTestFakeKeyEvent(hands, enter, True, CurrentTime);
     XTestFakeKeyEvent(hands, enter, False, CurrentTime);
     XTestFakeKeyEvent(hands, alt, False, CurrentTime);
@@ -152,7 +157,23 @@ void pressAltEnterMeanwhile()
     XCloseDisplay(hands);
 }
 
+// Whether the keys are yet to be pressed after the keyboard's ungrab: set as the mode set that
+// QUAVER_PROBE_KEYS_AT_MODE names begins, cleared once they are.
+std::atomic<bool> keysDueAfterUngrab{false};
+const bool altHeldForKeys = std::getenv("QUAVER_PROBE_ALT_HELD") != nullptr;
+
 } // namespace
+
+extern "C" int XUngrabKeyboard(Display* display, Time time)
+{
+    static const auto ungrab = libraryCall<int (*)(Display*, Time)>("XUngrabKeyboard");
+    const int done = ungrab(display, time);
+    if (keysDueAfterUngrab.exchange(false)) {
+        XSync(display, False);
+        pressAltEnterMeanwhile(altHeldForKeys);
+    }
+    return done;
+}
 
 extern "C" SDL_Surface* SDL_SetVideoMode(int width, int height, int bitsPerPixel, Uint32 flags)
 {
@@ -163,8 +184,12 @@ extern "C" SDL_Surface* SDL_SetVideoMode(int width, int height, int bitsPerPixel
     }();
     if ((flags & SDL_FULLSCREEN) != 0)
         sayHoldBeforeFullScreen();
-    if (modesSet + 1 == keysAtMode)
-        pressAltEnterMeanwhile();
+    if (modesSet + 1 == keysAtMode) {
+        if (std::getenv("QUAVER_PROBE_AFTER_UNGRAB") != nullptr)
+            keysDueAfterUngrab = true;
+        else
+            pressAltEnterMeanwhile(altHeldForKeys);
+    }
     SDL_Surface* surface = setMode(width, height, bitsPerPixel, flags);
     if (surface != nullptr) {
         // Said at once from the main thread: keys pressed while a mode is set may be lost, so a

@@ -661,20 +661,41 @@ TEST_F(On800x600, EveryAltEnterOfALongRunSwitchesOnce)
 // An Alt+Enter pressed and let go wholly while the library sets a mode, into full screen or out of
 // it, switches once more: the probe presses it itself just before the mode is set, so that its
 // keys wait on the library's connection all through the mode set, which the classic library
-// clears of what it finds there, keys and all, on its way.
+// clears of what it finds there, keys and all, on its way. So does Enter tapped meanwhile with Alt
+// held since before, and Alt let go before the mode is set: the classic library lets go of Alt as
+// it begins, and finds it up at the end, so that the Enter would come as Enter alone. And so do
+// keys pressed as the classic library, leaving full screen, has let go of the keyboard, while none
+// of its windows stands beneath the pointer to take them.
 TEST_F(On800x600, AnAltEnterWholeWhileAModeIsSetSwitchesOnceMore)
 {
     struct Row {
         const char* name;
         int modeWithKeys; // the mode being set as the keys come: 2 goes full screen, 3 back
+        bool altHeld;     // Alt held down by the test since before the mode, let go meanwhile
+        bool afterUngrab; // pressed as the classic library lets go of the keyboard
         const char* endsIn;
     };
-    for (const Row& row : {Row{"going full screen", 2, " 640x480 window"}, Row{"back to the window", 3, " full"}}) {
+    for (const Row& row : {Row{"going full screen", 2, false, false, " 640x480 window"},
+             Row{"back to the window", 3, false, false, " full"},
+             Row{"Enter tapped with Alt held, going full screen", 2, true, false, " 640x480 window"},
+             Row{"Enter tapped with Alt held, back to the window", 3, true, false, " full"},
+             Row{"as the keyboard is let go, back to the window", 3, false, true, " full"},
+             Row{"Enter tapped with Alt held as the keyboard is let go", 3, true, true, " full"}}) {
         SCOPED_TRACE(row.name);
-        auto probe = launch({"count"}, {{"QUAVER_PROBE_KEYS_AT_MODE", std::to_string(row.modeWithKeys)}});
+        // Only the classic library lets go of the keyboard through the program, where the probe sees it.
+        if (row.afterUngrab && probeRunsOnCompat())
+            continue;
+        support::Environment environment{{"QUAVER_PROBE_KEYS_AT_MODE", std::to_string(row.modeWithKeys)}};
+        if (row.altHeld)
+            environment.push_back({"QUAVER_PROBE_ALT_HELD", "1"});
+        if (row.afterUngrab)
+            environment.push_back({"QUAVER_PROBE_AFTER_UNGRAB", "1"});
+        auto probe = launch({"count"}, environment);
         pointAt(320, 240);
         for (int mode = 2; mode <= row.modeWithKeys; ++mode) {
-            ASSERT_TRUE(support::pressKey(display(), "alt+Return"));
+            const bool last = mode == row.modeWithKeys;
+            ASSERT_TRUE(row.altHeld && last ? support::xdotool(display(), {"keydown", "alt", "key", "Return"})
+                                            : support::pressKey(display(), "alt+Return"));
             ASSERT_TRUE(probe->waitForLine("mode " + std::to_string(mode) + " ", patience)) << probe->output();
         }
         const std::optional<std::string> next = probe->waitForLine("mode " + std::to_string(row.modeWithKeys + 1) + " ", patience);
