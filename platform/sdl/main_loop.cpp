@@ -82,7 +82,7 @@ void MainLoop::takeDisplaySwitches(const DisplayRequests& requests)
     // more has come for a while: input wakes the loop event by event, so a pass may bring half of
     // the next press. One switch a pass, with the input drained before the next, so that what
     // comes while a mode is set waits in no queue longer than that one switch.
-    // Work-around (SDL 1.2.15): it makes its window anew for each mode; keys that come meanwhile are lost.
+    // Work-around (SDL 1.2.15): it makes its window anew for each mode; what comes meanwhile, but the keys (KeysKeptThroughModeSet), is lost.
     // Work-around (sdl12-compat 1.2.60): it queues what comes while it sets a mode (0.1 s each) and drops all past 128 events.
     const auto now = std::chrono::steady_clock::now();
     switchesDue_ += requests.displaySwitches;
