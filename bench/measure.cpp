@@ -707,8 +707,18 @@ ServerFigures measureThroughServer(const Setting& setting, const Target& target,
         const auto idle = [&](IdleMoment moment) {
             measureIdle(session, setting, server, &figures.gameIdleCpuPercent[moment], &figures.serverIdleCpuPercent[moment]);
         };
-        const auto turnOne = session.watchNotes(1, 40s);
-        if (turnOne.size() != 1 || !session.watch().waitFor("00", 10s)) return figures.trouble = "turn 1 did not play", figures;
+        // Turn 1 plays with the sink's monitor recorded, as a card's sink would play it. Running
+        // idle, PulseAudio's null sink renders 2 s ahead at each wake and takes a new stream's
+        // first buffers only at its next one (a card's sink rewinds for a stream that lowers its
+        // latency), so the game's first note would sound and end up to 2 s late, inside the idle
+        // turn; recorded, the sink wakes every few milliseconds and takes the note at once. The
+        // recording ends with the playback, before the idle turn, whose cost it would add to the
+        // server's.
+        const bool turnOnePlayed = [&] {
+            const support::SoundServer::Recording recording(*session.soundServer(), session.folder().file("turn1.raw"));
+            return recording.started() && session.watchNotes(1, 40s).size() == 1 && session.watch().waitFor("00", 10s);
+        }();
+        if (!turnOnePlayed) return figures.trouble = "turn 1 did not play", figures;
         // The player's turn has begun 0.5 s after the keyboard; nothing is touched from here.
         std::this_thread::sleep_for(1s);
         idle(idleTurn);

@@ -1,14 +1,23 @@
-// observer_test.cpp -- the end-to-end tests' eyes, on frames made here: they must see faults, not only pass.
+// observer_test.cpp -- the end-to-end tests' eyes, on frames made here, and their reading of a process's
+// processor time: they must see faults, not only pass.
 #include "key_looks.h"
 #include "text_cells.h"
 
+#include "proc_stats.h"
 #include "process.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <csignal>
+#include <cstdint>
 #include <filesystem>
+#include <thread>
 
 namespace e2e {
 namespace {
@@ -154,6 +163,39 @@ TEST_P(KeyPictures, areToldApartOnAFullScreenFrameAndNotOnABlackOne)
 
 INSTANTIATE_TEST_SUITE_P(Data, KeyPictures, testing::Range<std::size_t>(0, pictureFiles.size()),
     [](const testing::TestParamInfo<std::size_t>& info) { return std::string(pictureCodes[info.param]); });
+
+// The idle figures are hundredths of a percent of a core over seconds, less than a clock tick: a
+// process's processor time must count to the millisecond, its ended threads (SDL's audio thread
+// once the output rests) too.
+TEST(ProcessorTime, countsAnEndedThreadToTheMillisecond)
+{
+    constexpr std::int64_t spinNs = 25'000'000;
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A thread spins on for 25 ms of its own processor time, tells it and ends; the process waits.
+        std::int64_t spun = 0;
+        std::thread([&spun] {
+            for (timespec now{}; spun < spinNs; spun = std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec)
+                clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        }).join();
+        if (write(pipeEnds[1], &spun, sizeof spun) != sizeof spun) _exit(1);
+        pause();
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    std::int64_t spun = 0;
+    const bool told = read(pipeEnds[0], &spun, sizeof spun) == sizeof spun;
+    close(pipeEnds[0]);
+    const double seconds = cpuSeconds(child);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    ASSERT_TRUE(told);
+    EXPECT_GE(seconds, double(spun) / 1e9) << "the ended thread's time is missing";
+    EXPECT_LT(seconds, double(spun) / 1e9 + 0.01) << "more than the process ran";
+}
 
 } // namespace
 } // namespace e2e

@@ -1,6 +1,7 @@
-// proc_stats.cpp -- reading /proc.
+// proc_stats.cpp -- reading /proc and the processor clocks of other processes.
 #include "proc_stats.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -22,6 +23,12 @@ long residentKb(pid_t pid)
 
 double cpuSeconds(pid_t pid)
 {
+    // The process's own processor clock counts every thread, those ended too, to the nanosecond;
+    // /proc counts in clock ticks (10 ms: a tenth of a percent of a core over 10 s).
+    clockid_t clock;
+    timespec time;
+    if (clock_getcpuclockid(pid, &clock) == 0 && clock_gettime(clock, &time) == 0)
+        return double(time.tv_sec) + double(time.tv_nsec) / 1e9;
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     // The program's name, in parentheses, may hold blanks: the fields are counted after it.
