@@ -3,14 +3,15 @@
 // output opened once, at the start, and streaming from then on; a mouse press starts a 0.3 s tone
 // in the very next buffer the audio callback fills. Esc or the window's close ends it. By default
 // the output is asked for what the game asks of the library it runs on (512 frames at 22050 Hz on
-// classic SDL 1.2, at 44100 Hz over SDL 2). Built with the benchmark, run by it through each sound
-// server on each SDL 1.2.
+// classic SDL 1.2, at 44100 Hz over SDL 2, 256 frames over SDL 2's PipeWire driver). Built with the
+// benchmark, run by it through each sound server on each SDL 1.2.
 #include <SDL.h>
 
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -49,7 +50,6 @@ int main(int argc, char** argv)
     const bool overSdl2 = linked->patch >= 50;
     SDL_AudioSpec wanted{};
     wanted.freq = argc > 1 ? std::atoi(argv[1]) : overSdl2 ? 44100 : 22050;
-    wanted.samples = Uint16(argc > 2 ? std::atoi(argv[2]) : 512);
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 2;
     wanted.callback = fill;
@@ -57,6 +57,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "quaver_tone_click: %s\n", SDL_GetError());
         return 1;
     }
+    char driver[32] = "";
+    const bool pipeWire = overSdl2 && SDL_AudioDriverName(driver, sizeof driver) && std::strcmp(driver, "pipewire") == 0;
+    wanted.samples = Uint16(argc > 2 ? std::atoi(argv[2]) : pipeWire ? 256 : 512);
     SDL_AudioSpec got{};
     if (SDL_OpenAudio(&wanted, &got) != 0 || got.format != AUDIO_S16SYS || got.channels != 2) {
         std::fprintf(stderr, "quaver_tone_click: no 16-bit stereo output: %s\n", SDL_GetError());

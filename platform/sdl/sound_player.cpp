@@ -32,11 +32,14 @@ namespace {
 constexpr Uint16 outputFormat = AUDIO_S16LSB;
 constexpr int outputChannels = 2;
 
-// The output asked of the library: 11.6 ms a buffer either way, so a click's note waits for the
-// next one, on average half of it. Half of that (256 frames over SDL 2, 256 asked of classic SDL 1.2)
-// takes the click to the sound from about 23 to 11 ms over SDL 2 and 35 to 20 ms on classic through
-// PulseAudio, but leaves gaps of milliseconds inside notes: through PulseAudio over SDL 2 on an
-// unloaded machine, through PipeWire on classic on a loaded one.
+// The output asked of the library: 11.6 ms a buffer (512 frames at 22050 Hz on classic SDL 1.2,
+// whose sound server driver hands the server buffers of half the frames asked; at 44100 Hz over
+// SDL 2), so a click's note waits for the next one, on average half of it. Over SDL 2's own PipeWire
+// driver the buffer is 5.8 ms (256 frames), which takes the click to the sound from about 19 to 16 ms
+// there. Through PulseAudio the same 5.8 ms leaves gaps of milliseconds inside notes on a loaded
+// machine (the server's stream runs dry), several times as many as 11.6 ms; on classic SDL 1.2 it
+// breaks notes through PipeWire's PulseAudio service. The frames stay a power of two: asked for 384,
+// SDL 2.26 writes past the buffer it mixes into.
 struct OutputShape {
     int rate;
     int frames;
@@ -46,9 +49,11 @@ OutputShape outputShape()
     // An SDL 1.2 over SDL 2 runs the device at the sound server's rate; asked for 22050 Hz, SDL 2
     // resamples as it plays, through a stream that holds back some 35 ms. At 44100 Hz the notes
     // are converted once, as they load, and reach the server as they are mixed.
-    if (runningLibrary() == Backing::Library::overSdl2)
-        return {44100, 512};
-    // Classic SDL 1.2's sound server driver hands the server buffers of half the frames asked.
+    if (runningLibrary() == Backing::Library::overSdl2) {
+        char driver[32] = "";
+        const bool pipeWire = SDL_AudioDriverName(driver, sizeof driver) && std::string(driver) == "pipewire";
+        return {44100, pipeWire ? 256 : 512};
+    }
     return {22050, 512};
 }
 
