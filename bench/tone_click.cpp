@@ -3,7 +3,7 @@
 // output opened once, at the start, and streaming from then on; a mouse press starts a 0.3 s tone
 // in the very next buffer the audio callback fills. Esc or the window's close ends it. By default
 // the output is asked for what the game asks of the library it runs on (512 frames at 22050 Hz on
-// classic SDL 1.2, at 44100 Hz over SDL 2, 256 frames over SDL 2's PipeWire driver). Built with the
+// classic SDL 1.2, 256 at 44100 Hz over SDL 2, with 12 ms asked of PulseAudio). Built with the
 // benchmark, run by it through each sound server on each SDL 1.2.
 #include <SDL.h>
 
@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -48,6 +47,8 @@ int main(int argc, char** argv)
     // sdl12-compat calls itself 1.2.50 and later.
     const SDL_version* linked = SDL_Linked_Version();
     const bool overSdl2 = linked->patch >= 50;
+    if (overSdl2)
+        setenv("PULSE_LATENCY_MSEC", "12", 0);
     SDL_AudioSpec wanted{};
     wanted.freq = argc > 1 ? std::atoi(argv[1]) : overSdl2 ? 44100 : 22050;
     wanted.format = AUDIO_S16SYS;
@@ -57,9 +58,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "quaver_tone_click: %s\n", SDL_GetError());
         return 1;
     }
-    char driver[32] = "";
-    const bool pipeWire = overSdl2 && SDL_AudioDriverName(driver, sizeof driver) && std::strcmp(driver, "pipewire") == 0;
-    wanted.samples = Uint16(argc > 2 ? std::atoi(argv[2]) : pipeWire ? 256 : 512);
+    wanted.samples = Uint16(argc > 2 ? std::atoi(argv[2]) : overSdl2 ? 256 : 512);
     SDL_AudioSpec got{};
     if (SDL_OpenAudio(&wanted, &got) != 0 || got.format != AUDIO_S16SYS || got.channels != 2) {
         std::fprintf(stderr, "quaver_tone_click: no 16-bit stereo output: %s\n", SDL_GetError());

@@ -33,13 +33,18 @@ constexpr Uint16 outputFormat = AUDIO_S16LSB;
 constexpr int outputChannels = 2;
 
 // The output asked of the library: 11.6 ms a buffer (512 frames at 22050 Hz on classic SDL 1.2,
-// whose sound server driver hands the server buffers of half the frames asked; at 44100 Hz over
-// SDL 2), so a click's note waits for the next one, on average half of it. Over SDL 2's own PipeWire
-// driver the buffer is 5.8 ms (256 frames), which takes the click to the sound from about 19 to 16 ms
-// there. Through PulseAudio the same 5.8 ms leaves gaps of milliseconds inside notes on a loaded
-// machine (the server's stream runs dry), several times as many as 11.6 ms; on classic SDL 1.2 it
-// breaks notes through PipeWire's PulseAudio service. The frames stay a power of two: asked for 384,
-// SDL 2.26 writes past the buffer it mixes into.
+// whose sound server driver hands the server buffers of half the frames asked), so a click's note
+// waits for the next one, on average half of it. Over SDL 2 the device runs at 44100 Hz with 5.8 ms
+// buffers (256 frames). SDL 2's PulseAudio driver asks the server for no more latency than one
+// buffer: of 512 frames the server held 5.8 ms for the stream and 2.9 ms in its sink, and on a
+// loaded machine a mix a few milliseconds late left silence inside a note. Asked through the sound
+// library's own setting for 11.6 ms, it holds 9 ms of 256-frame buffers and 2.9 ms in the sink:
+// about as late a note as 512 frames (it waits half a mix less for the next one), and no note
+// broke. On classic SDL 1.2 256 frames break notes through PipeWire's PulseAudio service. The
+// frames stay a power of two: asked for 384, SDL 2.26 writes past the buffer it mixes into.
+constexpr int overSdl2Frames = 256;
+constexpr char serverLatencyVariable[] = "PULSE_LATENCY_MSEC";
+constexpr char serverLatencyMs[] = "12";
 struct OutputShape {
     int rate;
     int frames;
@@ -49,11 +54,8 @@ OutputShape outputShape()
     // An SDL 1.2 over SDL 2 runs the device at the sound server's rate; asked for 22050 Hz, SDL 2
     // resamples as it plays, through a stream that holds back some 35 ms. At 44100 Hz the notes
     // are converted once, as they load, and reach the server as they are mixed.
-    if (runningLibrary() == Backing::Library::overSdl2) {
-        char driver[32] = "";
-        const bool pipeWire = SDL_AudioDriverName(driver, sizeof driver) && std::string(driver) == "pipewire";
-        return {44100, pipeWire ? 256 : 512};
-    }
+    if (runningLibrary() == Backing::Library::overSdl2)
+        return {44100, overSdl2Frames};
     return {22050, 512};
 }
 
@@ -178,6 +180,16 @@ void sayOutputLost()
 }
 
 } // namespace
+
+void prepareSoundEnvironment()
+{
+    // Read by PulseAudio's client library as SDL 2's PulseAudio driver opens its stream (its PipeWire
+    // driver speaks no PulseAudio; the classic library's pulse driver asks for two buffers of its
+    // own); a player's own setting stays.
+    const char* set = std::getenv(serverLatencyVariable);
+    if (runningLibrary() == Backing::Library::overSdl2 && (set == nullptr || *set == '\0'))
+        setenv(serverLatencyVariable, serverLatencyMs, 1);
+}
 
 SoundPlayer::SoundPlayer(std::function<void()> openFailed, const Backing& backing, Sdl2EventWatch& watch)
     : openFailed_(std::move(openFailed)), watch_(watch)

@@ -28,6 +28,9 @@ constexpr int audioFailureStatus = 10001;
 class NoteMixer;
 struct Backing;
 
+// Before SDL starts, with no other thread yet: how much sound a sound server is asked to hold.
+void prepareSoundEnvironment();
+
 class SoundPlayer {
 public:
     // openFailed runs when the audio output cannot be opened at the first play, after a line on
@@ -40,10 +43,10 @@ public:
     SoundPlayer& operator=(const SoundPlayer&) = delete;
 
     // Game thread, never blocks but for opening the output: opens it on first use (signed 16-bit
-    // stereo, 11.6 ms a buffer: 22050 Hz on classic SDL 1.2, 44100 Hz over SDL 2, 5.8 ms through SDL 2's
-    // PipeWire driver), reads the file whole, then starts it once at full volume with the
-    // next buffer while the sound held fades out over a few milliseconds. A file that does not read
-    // as a sound leaves nothing playing, silently. Once nothing has sounded for a tenth of a second
+    // stereo, 11.6 ms a buffer at 22050 Hz on classic SDL 1.2, 5.8 ms at 44100 Hz over SDL 2), reads
+    // the file whole, then starts it once at full volume with the next buffer while the sound held
+    // fades out over a few milliseconds. A file that does not read as a sound leaves nothing
+    // playing, silently. Once nothing has sounded for a tenth of a second
     // after a note (half a second after an opening by prepare() with no note since) the output
     // rests: closed, so that a sound server streams nothing (SDL's disk driver, which would
     // write its file anew, is paused instead); a note opens it again before its first buffer. An
