@@ -109,4 +109,38 @@ TEST_P(NoteJudgement, onAResampledOutput)
 INSTANTIATE_TEST_SUITE_P(Damages, NoteJudgement, testing::ValuesIn(damages),
     [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
+// An opening blip is cleared, at any length a loaded machine gives it; what a note or an output
+// sounding the wrong silence leaves stays.
+TEST(OpeningBlips, clearedAtEveryLengthAServerGivesThemAndNothingElse)
+{
+    struct Row {
+        const char* name;
+        double seconds;       // how long both channels stay at the low level
+        std::int16_t low;     // the level they stay at
+        bool cleared;
+    };
+    for (const Row& row : {Row{"5 ms, as on an idle machine", 0.005, -32640, true},
+             Row{"25 ms, as on a loaded one", 0.025, -32640, true}, Row{"the longest, 40 ms", 0.039, -32768, true},
+             Row{"a note's deepest dip, a millisecond", 0.001, -30000, false},
+             Row{"half a second: the wrong silence", 0.5, -32768, false},
+             Row{"a loud note's level", 0.025, -23197, false}}) {
+        SCOPED_TRACE(row.name);
+        e2e::Sound sound;
+        sound.rate = 48000;
+        const std::size_t lead = 4800, length = sound.framesIn(row.seconds);
+        sound.samples.assign((lead + length + 4800) * 2, 0);
+        for (std::size_t frame = lead; frame < lead + length; ++frame)
+            sound.samples[frame * 2] = sound.samples[frame * 2 + 1] = row.low;
+        // A note after it, which the clearing leaves alone.
+        for (std::size_t frame = lead + length + 480; frame < sound.frames(); ++frame)
+            sound.samples[frame * 2] = sound.samples[frame * 2 + 1] = std::int16_t(frame % 200 * 100 - 10000);
+        const e2e::Sound before = sound;
+        e2e::silenceOpeningBlips(sound);
+        EXPECT_EQ(e2e::silentBetween(sound, 0, lead + length + 480), row.cleared);
+        EXPECT_TRUE(std::equal(sound.samples.begin() + std::ptrdiff_t((lead + length + 480) * 2), sound.samples.end(),
+            before.samples.begin() + std::ptrdiff_t((lead + length + 480) * 2)))
+            << "the note after it was changed";
+    }
+}
+
 } // namespace

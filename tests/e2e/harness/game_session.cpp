@@ -157,29 +157,6 @@ GameSession::GameSession(SessionOptions options)
 
 int GameSession::audioRate() const { return server_ ? server_->rate() : diskAudioRate(libraryFolder_); }
 
-namespace {
-
-// Silences each run of 2 to 40 ms in which both channels stay near negative full scale, and a
-// millisecond either side of it: no note of the game goes below -23197, and two notes at a cut
-// dip that low for well under a millisecond. The run is some 5 ms on an idle machine; on a loaded
-// one, where the game's first buffers come late, it lasts up to the stream's whole buffer (20 to
-// 25 ms seen: two of the classic library's 11.6 ms buffers). Longer runs stay, as an output that
-// sounds the wrong silence would.
-void silenceOpeningBlips(Sound& sound)
-{
-    const std::size_t least = sound.framesIn(0.002), most = sound.framesIn(0.040), edge = sound.framesIn(0.001);
-    auto low = [&](std::size_t frame) { return sound.samples[frame * 2] <= -28000 && sound.samples[frame * 2 + 1] <= -28000; };
-    for (std::size_t frame = 0; frame < sound.frames();) {
-        std::size_t end = frame;
-        while (end < sound.frames() && low(end)) ++end;
-        if (end - frame >= least && end - frame <= most)
-            std::fill(sound.samples.begin() + std::ptrdiff_t(2 * (frame - std::min(frame, edge))),
-                sound.samples.begin() + std::ptrdiff_t(2 * std::min(sound.frames(), end + edge)), std::int16_t(0));
-        frame = std::max(end, frame + 1);
-    }
-}
-
-} // namespace
 
 Sound GameSession::audio() const
 {

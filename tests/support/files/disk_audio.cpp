@@ -179,6 +179,20 @@ std::optional<Sound> readNoteFile(const std::string& path)
     return std::nullopt;
 }
 
+void silenceOpeningBlips(Sound& sound)
+{
+    const std::size_t least = sound.framesIn(0.002), most = sound.framesIn(0.040), edge = sound.framesIn(0.001);
+    auto low = [&](std::size_t frame) { return sound.samples[frame * 2] <= -28000 && sound.samples[frame * 2 + 1] <= -28000; };
+    for (std::size_t frame = 0; frame < sound.frames();) {
+        std::size_t end = frame;
+        while (end < sound.frames() && low(end)) ++end;
+        if (end - frame >= least && end - frame <= most)
+            std::fill(sound.samples.begin() + std::ptrdiff_t(2 * (frame - std::min(frame, edge))),
+                sound.samples.begin() + std::ptrdiff_t(2 * std::min(sound.frames(), end + edge)), std::int16_t(0));
+        frame = std::max(end, frame + 1);
+    }
+}
+
 std::size_t firstLoudFrame(const Sound& sound, std::size_t from, int threshold)
 {
     for (std::size_t frame = from; frame < sound.frames(); ++frame)

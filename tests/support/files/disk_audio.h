@@ -66,6 +66,15 @@ std::optional<Sound> readNoteFile(const std::string& path);
 // The first frame at or after `from` louder than `threshold`; frames() when none.
 std::size_t firstLoudFrame(const Sound& sound, std::size_t from, int threshold = 0);
 
+// The run of near negative full scale that some sound servers put at a stream's opening, before
+// the program's own silence, cleared from a recording: silences each run of 2 to 40 ms in which
+// both channels stay near negative full scale, and a millisecond either side of it: no note of the game goes below -23197, and two notes at a cut
+// dip that low for well under a millisecond. The run is some 5 ms on an idle machine; on a loaded
+// one, where the game's first buffers come late, it lasts up to the stream's whole buffer (20 to
+// 25 ms seen: two of the classic library's 11.6 ms buffers). Longer runs stay, as an output that
+// sounds the wrong silence would.
+void silenceOpeningBlips(Sound& sound);
+
 // True when every frame of [from, to) is exactly zero.
 bool silentBetween(const Sound& sound, std::size_t from, std::size_t to);
 
