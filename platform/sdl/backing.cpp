@@ -106,6 +106,12 @@ void prepareLibraryEnvironment()
     // Work-around (SDL 2.32): after a switch to full screen it puts a hidden pointer back where it
     // was, on Wayland by locking it until it is shown.
     setUnlessSet("SDL_VIDEO_WAYLAND_EMULATE_MOUSE_WARP", "0");
+    // How much of the output a sound server holds, read by PulseAudio's client library as SDL 2's
+    // PulseAudio driver opens its stream, which asks for one buffer alone (SoundPlayer's output
+    // shape); SDL 2's PipeWire driver speaks no PulseAudio, and the classic library's pulse driver
+    // asks for two buffers of its own.
+    if (runningLibrary() == Backing::Library::overSdl2)
+        setUnlessSet("PULSE_LATENCY_MSEC", "12");
 }
 
 std::optional<std::string> startVideo()

@@ -6,7 +6,6 @@
 #include "sdl/events.h"
 #include "sdl/game_platform.h"
 #include "sdl/main_loop.h"
-#include "sdl/sound_player.h"
 #include "sdl/sdl2/event_watch.h"
 #include "sdl/x11/window_identity.h"
 #include "services/program_folder.h"
@@ -50,7 +49,6 @@ int runSdlProgram(const char* argv0, const std::function<void(Platform&)>& gameR
     enterProgramFolder(argv0);
     claimWindowClass();
     prepareLibraryEnvironment();
-    prepareSoundEnvironment();
     if (const std::optional<std::string> trouble = startVideo())
         return noDisplay(argv0, trouble->c_str());
     SdlDisplay display;

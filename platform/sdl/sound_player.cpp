@@ -38,13 +38,11 @@ constexpr int outputChannels = 2;
 // buffers (256 frames). SDL 2's PulseAudio driver asks the server for no more latency than one
 // buffer: of 512 frames the server held 5.8 ms for the stream and 2.9 ms in its sink, and on a
 // loaded machine a mix a few milliseconds late left silence inside a note. Asked through the sound
-// library's own setting for 11.6 ms, it holds 9 ms of 256-frame buffers and 2.9 ms in the sink:
+// library's own setting for 12 ms (prepareLibraryEnvironment), it holds 9 ms of 256-frame buffers and 2.9 ms in the sink:
 // about as late a note as 512 frames (it waits half a mix less for the next one), and no note
 // broke. On classic SDL 1.2 256 frames break notes through PipeWire's PulseAudio service. The
 // frames stay a power of two: asked for 384, SDL 2.26 writes past the buffer it mixes into.
 constexpr int overSdl2Frames = 256;
-constexpr char serverLatencyVariable[] = "PULSE_LATENCY_MSEC";
-constexpr char serverLatencyMs[] = "12";
 struct OutputShape {
     int rate;
     int frames;
@@ -180,16 +178,6 @@ void sayOutputLost()
 }
 
 } // namespace
-
-void prepareSoundEnvironment()
-{
-    // Read by PulseAudio's client library as SDL 2's PulseAudio driver opens its stream (its PipeWire
-    // driver speaks no PulseAudio; the classic library's pulse driver asks for two buffers of its
-    // own); a player's own setting stays.
-    const char* set = std::getenv(serverLatencyVariable);
-    if (runningLibrary() == Backing::Library::overSdl2 && (set == nullptr || *set == '\0'))
-        setenv(serverLatencyVariable, serverLatencyMs, 1);
-}
 
 SoundPlayer::SoundPlayer(std::function<void()> openFailed, const Backing& backing, Sdl2EventWatch& watch)
     : openFailed_(std::move(openFailed)), watch_(watch)

@@ -28,9 +28,6 @@ constexpr int audioFailureStatus = 10001;
 class NoteMixer;
 struct Backing;
 
-// Before SDL starts, with no other thread yet: how much sound a sound server is asked to hold.
-void prepareSoundEnvironment();
-
 class SoundPlayer {
 public:
     // openFailed runs when the audio output cannot be opened at the first play, after a line on
